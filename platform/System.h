@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Facts about the running system and process.
+class System {
+public:
+    virtual ~System() = default;
+
+    // True when the running macOS is at least major.minor (10.9, 10.14, 14.0 …).
+    virtual bool isAtLeast(int major, int minor) = 0;
+
+    // The value of an environment variable as the program sees it; empty when unset.
+    virtual std::string environmentVariable(const std::string& name) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fakes {
+
+// A shell that answers exact command lines from a script and records every line it was given.
+class ScriptedShells {
+public:
+    // Every later run of exactly this line answers status and output (unscripted lines answer 0, "").
+    void answer(const std::string& line, std::int64_t status, std::string output = {});
+
+    // Makes the next shell object that is created fail with a run-time error.
+    void failNextCreation(std::string message) { creationFailure_ = std::move(message); }
+
+    std::unique_ptr<platform::Shell> create();
+
+    std::vector<std::string> lines;        // every line run, in order
+    std::vector<std::size_t> objectOfLine; // which shell object (counted from 0) ran each line
+    std::size_t objectsCreated = 0;
+
+private:
+    std::map<std::string, platform::ShellRun> script_;
+    std::optional<std::string> creationFailure_;
+};
+
+enum class Channel { Box, Log, Dialog };
+
+struct Message {
+    Channel channel;
+    std::string text;
+    bool operator==(const Message&) const = default;
+};
+
+class FakeMessages final : public platform::Messages {
+public:
+    void messageBox(const std::string& text) override { shown.push_back({Channel::Box, text}); }
+    platform::DialogButton showDialog(const platform::Dialog& dialog) override;
+    void log(const std::string& line) override { shown.push_back({Channel::Log, line}); }
+
+    std::vector<Message> shown;
+    std::vector<platform::Dialog> dialogs;
+    std::deque<platform::DialogButton> answers; // answers the dialogs in turn; Action when empty
+};
+
+// Folders and files held in memory: a path exists once it has been added.
+class FakeFileSystem final : public platform::FileSystem {
+public:
+    std::optional<std::filesystem::path> specialFolder(platform::SpecialFolder folder) override;
+    bool exists(const std::filesystem::path& path) override { return items.contains(path); }
+    bool isReadable(const std::filesystem::path& path) override { return readable.contains(path); }
+    bool isVisible(const std::filesystem::path& path) override { return !hidden.contains(path); }
+    void setVisible(const std::filesystem::path& path, bool visible) override;
+    std::vector<std::filesystem::path> entries(const std::filesystem::path& folder) override;
+    bool remove(const std::filesystem::path& path) override;
+
+    std::map<platform::SpecialFolder, std::filesystem::path> folders;
+    std::set<std::filesystem::path> items;
+    std::set<std::filesystem::path> hidden;
+    std::set<std::filesystem::path> readable;
+    std::set<std::filesystem::path> undeletable; // remove() answers false for these
+    std::vector<std::filesystem::path> removed;
+    std::string throwOnAccess; // when set, every call throws a RuntimeError with this message
+};
+
+class FakePreferences final : public platform::Preferences {
+public:
+    std::optional<platform::PreferenceValue> copyAppValue(const std::string& key,
+                                                          const std::string& domain) override;
+    std::optional<platform::PreferenceValue> copyCurrentHostValue(const std::string& key,
+                                                                  const std::string& domain) override;
+
+    // (domain, key) → value
+    std::map<std::pair<std::string, std::string>, platform::PreferenceValue> appValues;
+    std::map<std::pair<std::string, std::string>, platform::PreferenceValue> currentHostValues;
+    std::string throwOnAccess;
+};
+
+class FakeSystem final : public platform::System {
+public:
+    bool isAtLeast(int major, int minor) override {
+        return std::pair(version.first, version.second) >= std::pair(major, minor);
+    }
+    std::string environmentVariable(const std::string& name) override;
+
+    std::pair<int, int> version{15, 0};
+    std::map<std::string, std::string> environment;
+};
+
+class FakePasteboard final : public platform::Pasteboard {
+public:
+    std::int64_t clearContents() override {
+        ++clears;
+        return changeCount;
+    }
+    std::int64_t changeCount = 1;
+    int clears = 0;
+};
+
+// One shared file list: its items are file paths; removal can be refused per item.
+struct FakeFileList {
+    std::vector<std::filesystem::path> files;
+    std::set<std::filesystem::path> stuck; // removing these leaves them in place
+    int removals = 0;
+};
+
+class FakeProcessInfo final : public platform::ProcessInfo {
+public:
+    std::shared_ptr<platform::Activity> beginActivity(std::uint64_t options,
+                                                      const std::string& reason) override;
+    void endActivity(const platform::Activity& activity) override { ended.push_back(activity.id); }
+
+    struct Begun {
+        std::uint64_t options;
+        std::string reason;
+    };
+    std::vector<Begun> begun;
+    std::vector<std::uint64_t> ended;
+};
+
+class FakeWorkspace final : public platform::Workspace {
+public:
+    platform::RunningApplication currentApplication() override { return self; }
+    std::vector<platform::RunningApplication> runningApplications() override { return running; }
+    bool hide(std::int64_t processIdentifier) override;
+
+    platform::RunningApplication self{100, platform::ActivationPolicy::Accessory, false, "Orvenil"};
+    std::vector<platform::RunningApplication> running;
+    std::vector<std::int64_t> hideRequests;
+};
+
+// Activates applications by name; names in `unknown` give an error dictionary.
+class FakeAppleScript final : public platform::AppleScript {
+public:
+    std::optional<std::string> execute(const std::string& source,
+                                       platform::AppleScriptErrorInfo& error) override;
+
+    std::vector<std::string> sources;
+    std::map<std::string, platform::AppleScriptErrorInfo> failures; // source → error dictionary
+    std::set<std::string> throwing;                                 // sources that raise a RuntimeError
+};
+
+// All fakes, installed as the platform services for the fixture's lifetime.
+class FakeServices final : public platform::Services {
+public:
+    FakeServices();
+
+    std::unique_ptr<platform::Shell> newShell() override { return shells.create(); }
+    std::unique_ptr<platform::SharedFileList> openSharedFileList(platform::SharedFileListKind kind) override;
+    std::shared_ptr<platform::ProcessInfo> processInfo() override { return processInfo_; }
+    platform::Messages& messages() override { return messagesFake; }
+    platform::FileSystem& files() override { return filesFake; }
+    platform::Preferences& preferences() override { return preferencesFake; }
+    platform::System& system() override { return systemFake; }
+    platform::Pasteboard& pasteboard() override { return pasteboardFake; }
+    platform::Workspace& workspace() override { return workspaceFake; }
+    platform::AppleScript& appleScript() override { return appleScriptFake; }
+
+    FakeProcessInfo& activities() { return *processInfo_; }
+
+    ScriptedShells shells;
+    FakeMessages messagesFake;
+    FakeFileSystem filesFake;
+    FakePreferences preferencesFake;
+    FakeSystem systemFake;
+    FakePasteboard pasteboardFake;
+    FakeWorkspace workspaceFake;
+    FakeAppleScript appleScriptFake;
+    std::map<platform::SharedFileListKind, FakeFileList> fileLists;
+    std::vector<platform::SharedFileListKind> listsOpened;
+
+private:
+    std::shared_ptr<FakeProcessInfo> processInfo_ = std::make_shared<FakeProcessInfo>();
+    platform::ScopedServices installed_{*this};
+};
+
+} // namespace fakes
