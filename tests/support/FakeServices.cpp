@@ -81,7 +81,7 @@ void ScriptedShells::answer(const std::string& line, std::int64_t status, std::s
 }
 
 std::unique_ptr<platform::Shell> ScriptedShells::create() {
-    if (creationFailure_) {
+    if (creationFailure_ && objectsCreated == failingObject_) {
         const std::string message = *std::exchange(creationFailure_, std::nullopt);
         throw platform::RuntimeError(message, 2);
     }
@@ -125,6 +125,8 @@ std::vector<std::filesystem::path> FakeFileSystem::entries(const std::filesystem
 
 bool FakeFileSystem::remove(const std::filesystem::path& path) {
     throwIfSet(throwOnAccess);
+    if (const auto error = removeErrors.find(path); error != removeErrors.end())
+        throwIfSet(error->second);
     if (undeletable.contains(path) || !items.contains(path))
         return false;
     std::erase_if(items, [&](const auto& item) {

@@ -18,8 +18,15 @@ public:
     // Every later run of exactly this line answers status and output (unscripted lines answer 0, "").
     void answer(const std::string& line, std::int64_t status, std::string output = {});
 
-    // Makes the next shell object that is created fail with a run-time error.
-    void failNextCreation(std::string message) { creationFailure_ = std::move(message); }
+    // The same, with every field of the run given (an error code that differs from the status).
+    void answerRun(const std::string& line, platform::ShellRun run) { script_[line] = std::move(run); }
+
+    // Makes the next shell object that is created fail with a run-time error, or the one after
+    // `skipped` further objects have been created.
+    void failNextCreation(std::string message, std::size_t skipped = 0) {
+        creationFailure_ = std::move(message);
+        failingObject_ = objectsCreated + skipped;
+    }
 
     std::unique_ptr<platform::Shell> create();
 
@@ -30,6 +37,7 @@ public:
 private:
     std::map<std::string, platform::ShellRun> script_;
     std::optional<std::string> creationFailure_;
+    std::size_t failingObject_ = 0;
 };
 
 enum class Channel { Box, Log, Dialog };
@@ -68,6 +76,7 @@ public:
     std::set<std::filesystem::path> readable;
     std::set<std::filesystem::path> undeletable; // remove() answers false for these
     std::vector<std::filesystem::path> removed;
+    std::map<std::filesystem::path, std::string> removeErrors; // remove() raises these messages
     std::string throwOnAccess; // when set, every call throws a RuntimeError with this message
 };
 
