@@ -1,0 +1,204 @@
+#include "platform/PosixShell.h"
+
+#include "platform/RuntimeError.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::PosixShell;
+using platform::ShellRun;
+
+struct LineCase {
+    const char* name;
+    const char* line;
+    std::int64_t status;
+    std::string output;
+    std::string errorOutput;
+};
+
+const LineCase lineCases[] = {
+    {"AndStopsAfterFailure", "false && echo reached", 1, "", ""},
+    {"AndGoesOnAfterSuccess", "true && echo reached", 0, "reached\n", ""},
+    {"CommandSubstitution", R"(echo "[$(printf 'in  side')]")", 0, "[in  side]\n", ""},
+    {"Quoting", R"(printf '%s|' 'a  $b' "c \"d\" \$e" 'f"g')", 0, R"(a  $b|c "d" $e|f"g|)", ""},
+    {"RedirectionsSilenceBothStreams", "{ echo out; echo err >&2; } > /dev/null 2>&1; echo after", 0,
+     "after\n", ""},
+    {"ErrorMergedOnRequest", "{ echo warn >&2; } 2>&1", 0, "warn\n", ""},
+    // A failing osascript: its message must not turn into an output the caller would compare.
+    {"ErrorStreamKeptApart", "echo 'execution error: nope (-1728)' >&2; exit 1", 1, "",
+     "execution error: nope (-1728)\n"},
+    {"OutputUntrimmed", R"(printf ' 1\n')", 0, " 1\n", ""},
+    {"StatusAboveOne", "exit 2", 2, "", ""},
+    {"HighestStatus", "echo partial; exit 255", 255, "partial\n", ""},
+    {"KilledBySignal", "echo before; kill -KILL $$", 128 + SIGKILL, "before\n", ""},
+    {"TerminatedBySignal", "kill -TERM $$", 128 + SIGTERM, "", ""},
+    {"InputIsEmpty", "cat; echo end", 0, "end\n", ""},
+    {"InputIsDevNull", "readlink /proc/$$/fd/0", 0, "/dev/null\n", ""},
+};
+
+class PosixShellLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(PosixShellLine, AnswersAsTheShellDoes) {
+    const LineCase& expected = GetParam();
+    PosixShell shell;
+    const ShellRun run = shell.run(expected.line);
+    EXPECT_EQ(run.status, expected.status);
+    EXPECT_EQ(run.errorCode, expected.status);
+    EXPECT_EQ(run.output, expected.output);
+    EXPECT_EQ(shell.errorOutput(), expected.errorOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PosixShellLine, ::testing::ValuesIn(lineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PosixShell, EachRunReplacesTheLastOne) {
+    PosixShell shell;
+    shell.run("echo first; echo first >&2; exit 3");
+    const ShellRun second = shell.run("echo second");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.output, "second\n");
+    EXPECT_EQ(shell.errorOutput(), "");
+}
+
+// Several MiB on each stream, in every order: reading one stream to its end before the other would
+// leave the child blocked on a full pipe and the run hanging.
+const char* const floodCases[] = {
+    "head -c 4194304 /dev/zero | tr '\\0' e >&2; head -c 4194304 /dev/zero | tr '\\0' o",
+    "head -c 4194304 /dev/zero | tr '\\0' o; head -c 4194304 /dev/zero | tr '\\0' e >&2",
+    "head -c 4194304 /dev/zero | tr '\\0' e >&2 & head -c 4194304 /dev/zero | tr '\\0' o; wait",
+};
+
+class PosixShellFlood : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PosixShellFlood, ReadsBothStreamsWhole) {
+    PosixShell shell;
+    const ShellRun run = shell.run(GetParam());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.output == std::string(4 << 20, 'o')) << run.output.size() << " bytes of output";
+    EXPECT_TRUE(shell.errorOutput() == std::string(4 << 20, 'e'))
+        << shell.errorOutput().size() << " bytes of error output";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PosixShellFlood, ::testing::ValuesIn(floodCases));
+
+// Sets a variable in this process for the length of a test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value)
+        : name_(name) {
+        ::setenv(name, value, 1);
+    }
+    ~ScopedVariable() { ::unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+TEST(PosixShell, ChildGetsExactlyTheGivenEnvironment) {
+    const ScopedVariable parentOnly("ORVENIL_PARENT_ONLY", "leaked");
+    PosixShell shell({"HOME=/tmp/simulated home", "PATH=/usr/bin:/bin", "ORVENIL_MARK=a  b"});
+    const ShellRun run = shell.run(R"(echo ~; echo "$PATH|$ORVENIL_MARK|${ORVENIL_PARENT_ONLY-unset}")");
+    EXPECT_EQ(run.output, "/tmp/simulated home\n/usr/bin:/bin|a  b|unset\n");
+}
+
+TEST(PosixShell, ChildInheritsThisProcessEnvironmentByDefault) {
+    const ScopedVariable parentOnly("ORVENIL_PARENT_ONLY", "inherited");
+    PosixShell shell;
+    EXPECT_EQ(shell.run(R"(echo "$ORVENIL_PARENT_ONLY")").output, "inherited\n");
+}
+
+TEST(PosixShell, ChildSeesOnlyItsStandardDescriptors) {
+    const int stray = ::open("/dev/null", O_RDONLY); // deliberately without close-on-exec
+    ASSERT_GE(stray, 0);
+    PosixShell shell;
+    // `ls` lists the shell's descriptors from outside; `:` keeps the shell from replacing itself with ls.
+    const ShellRun run = shell.run("ls /proc/$$/fd; :");
+    ::close(stray);
+    EXPECT_EQ(run.output, "0\n1\n2\n");
+}
+
+std::ptrdiff_t openDescriptors() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+}
+
+TEST(PosixShell, HundredRunsLeaveNoDescriptorOpenAndNoChildUnreaped) {
+    const std::ptrdiff_t before = openDescriptors();
+    PosixShell shell;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(shell.run("echo out; echo err >&2; exit $((" + std::to_string(i) + " % 3))").status, i % 3);
+    EXPECT_EQ(openDescriptors(), before);
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(PosixShell, InterruptedWaitsAreResumed) {
+    // A handler without SA_RESTART and a timer firing every millisecond: poll, read and waitpid are
+    // interrupted again and again while the child runs.
+    struct sigaction tick = {};
+    tick.sa_handler = [](int) {};
+    struct sigaction previous = {};
+    ASSERT_EQ(::sigaction(SIGALRM, &tick, &previous), 0);
+    const itimerval everyMillisecond = {{0, 1000}, {0, 1000}};
+    const itimerval stopped = {};
+    ::setitimer(ITIMER_REAL, &everyMillisecond, nullptr);
+
+    PosixShell shell;
+    const ShellRun run = shell.run("sleep 0.2; echo late >&2; echo late; exit 4");
+
+    ::setitimer(ITIMER_REAL, &stopped, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.output, "late\n");
+    EXPECT_EQ(shell.errorOutput(), "late\n");
+}
+
+TEST(PosixShell, ChildStartsWithDefaultSignalHandling) {
+    // What this process does with its own signals must not change how a command line behaves.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previousPipe = {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previousPipe), 0);
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    sigset_t previousMask;
+    ASSERT_EQ(::sigprocmask(SIG_BLOCK, &terminate, &previousMask), 0);
+
+    PosixShell shell;
+    const ShellRun run = shell.run("yes | head -c 2; kill -TERM $$");
+
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    ::sigaction(SIGPIPE, &previousPipe, nullptr);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_EQ(run.output, "y\n");
+    EXPECT_EQ(shell.errorOutput(), ""); // no "Broken pipe" from yes
+}
+
+TEST(PosixShell, ThrowsWithErrnoWhenTheShellCannotBeStarted) {
+    // One argument longer than the kernel takes: the shell is never started.
+    const std::string tooLong(1 << 20, ':');
+    const std::ptrdiff_t before = openDescriptors();
+    std::int64_t number = 0;
+    try {
+        PosixShell().run(tooLong);
+    } catch (const platform::RuntimeError& error) {
+        number = error.number();
+    }
+    EXPECT_EQ(number, E2BIG);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+} // namespace
