@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -14,6 +15,10 @@ public:
 
     // The value of an environment variable as the program sees it; empty when unset.
     virtual std::string environmentVariable(const std::string& name) = 0;
+
+    // TransformProcessType on the current process with kProcessTransformToBackgroundApplication: no
+    // Dock icon and no menu bar of its own. Answers the OSStatus (0 when it succeeded).
+    virtual std::int32_t transformToBackgroundApplication() = 0;
 };
 
 } // namespace platform

@@ -99,9 +99,16 @@ public:
         return std::pair(version.first, version.second) >= std::pair(major, minor);
     }
     std::string environmentVariable(const std::string& name) override;
+    // Counts the calls and answers transformStatus.
+    std::int32_t transformToBackgroundApplication() override {
+        ++transforms;
+        return transformStatus;
+    }
 
     std::pair<int, int> version{15, 0};
     std::map<std::string, std::string> environment;
+    int transforms = 0;
+    std::int32_t transformStatus = 0;
 };
 
 class FakePasteboard final : public platform::Pasteboard {
@@ -140,10 +147,30 @@ public:
     platform::RunningApplication currentApplication() override { return self; }
     std::vector<platform::RunningApplication> runningApplications() override { return running; }
     bool hide(std::int64_t processIdentifier) override;
+    // Records the request and answers launchAnswer.
+    std::optional<platform::RunningApplication> launchApplication(const std::filesystem::path& bundle,
+                                                                  std::uint64_t options) override {
+        launches.push_back({bundle, options});
+        return launchAnswer;
+    }
+    // Records the URL and answers openURLAnswer.
+    bool openURL(const std::string& url) override {
+        openedURLs.push_back(url);
+        return openURLAnswer;
+    }
+
+    struct Launch {
+        std::filesystem::path bundle;
+        std::uint64_t options;
+    };
 
     platform::RunningApplication self{100, platform::ActivationPolicy::Accessory, false, "Orvenil"};
     std::vector<platform::RunningApplication> running;
     std::vector<std::int64_t> hideRequests;
+    std::vector<Launch> launches;
+    std::optional<platform::RunningApplication> launchAnswer; // none: the launch fails
+    std::vector<std::string> openedURLs;
+    bool openURLAnswer = true;
 };
 
 // Activates applications by name; names in `unknown` give an error dictionary.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Layout.h"
+
+namespace platform::simulated {
+
+// The root's one writer lock (flock on simmac/lock), held for the object's lifetime. Every change to a
+// preference file or to the state file happens under it, so concurrent tools never lose each other's
+// writes. Re-entrant within a process, so a holder may call a store that takes it again.
+class RootLock {
+public:
+    // Blocks until the lock is ours. Throws RuntimeError naming the lock file when it cannot be taken.
+    explicit RootLock(const Layout& layout);
+    ~RootLock();
+
+    RootLock(const RootLock&) = delete;
+    RootLock& operator=(const RootLock&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace platform::simulated

@@ -1,0 +1,109 @@
+#include "PreferenceStore.h"
+
+#include "AtomicFile.h"
+#include "FileLock.h"
+#include "platform/RuntimeError.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace platform::simulated {
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+std::vector<std::filesystem::path> plistFilesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".plist" && entry.is_regular_file(error))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+PreferenceStore::PreferenceStore(Layout layout)
+    : layout_(std::move(layout)) {}
+
+bool PreferenceStore::isGlobalDomain(const std::string& domain) {
+    static const std::array<std::string, 4> names = {"NSGlobalDomain", "-g", "-globalDomain",
+                                                     "Apple Global Domain"};
+    return std::find(names.begin(), names.end(), domain) != names.end();
+}
+
+std::filesystem::path PreferenceStore::fileOf(const std::string& domain, PreferenceScope scope) const {
+    // A path would let `defaults` reach files outside the simulated Mac.
+    if (domain.empty() || domain == "." || domain == ".." || domain.find('/') != std::string::npos ||
+        domain.find('\0') != std::string::npos)
+        throw RuntimeError("Not a preference domain: " + domain);
+    const std::string stem = isGlobalDomain(domain) ? ".GlobalPreferences" : domain;
+    const bool currentHost = scope == PreferenceScope::CurrentHost;
+    const std::filesystem::path folder = currentHost ? layout_.byHostPreferences() : layout_.preferences();
+    const std::string name = stem + (currentHost ? "." + Layout::hostIdentifier() : std::string()) + ".plist";
+    for (const std::filesystem::path& file : plistFilesIn(folder)) {
+        if (sameIgnoringCase(file.filename().string(), name))
+            return file;
+    }
+    return folder / name;
+}
+
+std::optional<Plist> PreferenceStore::readDomain(const std::string& domain, PreferenceScope scope) const {
+    return readFile(fileOf(domain, scope));
+}
+
+std::optional<Plist> PreferenceStore::read(const std::string& domain, const std::string& key,
+                                           PreferenceScope scope) const {
+    const std::optional<Plist> values = readDomain(domain, scope);
+    return values ? values->get(key) : std::nullopt;
+}
+
+void PreferenceStore::write(const std::string& domain, const std::string& key, const Plist& value,
+                            PreferenceScope scope) {
+    RootLock lock(layout_);
+    // Resolved under the lock, so two writers spelling the domain differently still share one file.
+    const std::filesystem::path file = fileOf(domain, scope);
+    std::filesystem::create_directories(file.parent_path());
+    Plist values = readFile(file).value_or(Plist::dictionary());
+    values.set(key, value);
+    writeFileAtomically(file, values.toBinary());
+}
+
+PreferenceStore::Removal PreferenceStore::remove(const std::string& domain, const std::string& key,
+                                                 PreferenceScope scope) {
+    RootLock lock(layout_);
+    const std::filesystem::path file = fileOf(domain, scope);
+    std::optional<Plist> values = readFile(file);
+    if (!values)
+        return Removal::NoDomain;
+    if (!values->remove(key))
+        return Removal::NoKey;
+    writeFileAtomically(file, values->toBinary());
+    return Removal::Removed;
+}
+
+std::optional<Plist> PreferenceStore::readFile(const std::filesystem::path& file) {
+    const std::optional<std::string> bytes = readWholeFile(file);
+    if (!bytes)
+        return std::nullopt;
+    Plist domain = Plist::parse(*bytes, file);
+    if (domain.kind() != Plist::Kind::Dictionary)
+        throw RuntimeError("Damaged property list: " + file.string());
+    return domain;
+}
+
+std::vector<std::filesystem::path> PreferenceStore::domainFiles() const {
+    std::vector<std::filesystem::path> files = plistFilesIn(layout_.preferences());
+    const std::vector<std::filesystem::path> byHost = plistFilesIn(layout_.byHostPreferences());
+    files.insert(files.end(), byHost.begin(), byHost.end());
+    return files;
+}
+
+} // namespace platform::simulated

@@ -1,0 +1,256 @@
+#include "Seed.h"
+
+#include "FileLock.h"
+#include "PreferenceStore.h"
+#include "StateStore.h"
+#include "platform/RuntimeError.h"
+
+#include <fstream>
+#include <sqlite3.h>
+#include <vector>
+
+namespace platform::simulated {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bundles of the seeded Mac. `user interface element` is Info.plist's LSUIElement (no Dock icon, an
+// accessory application); `background only` is LSBackgroundOnly (a prohibited one).
+struct Bundle {
+    const char* folder; // macOS folder holding the bundle
+    const char* name;   // bundle and executable name
+    const char* identifier;
+    bool userInterfaceElement;
+    bool backgroundOnly;
+};
+
+constexpr Bundle bundles[] = {
+    {"/System/Library/CoreServices", "Finder", "com.apple.finder", false, false},
+    {"/System/Library/CoreServices", "Dock", "com.apple.dock", true, false},
+    {"/System/Library/CoreServices", "SystemUIServer", "com.apple.systemuiserver", true, false},
+    {"/System/Library/CoreServices", "WindowManager", "com.apple.WindowManager", false, true},
+    {"/System/Library/CoreServices", "ScreenSaverEngine", "com.apple.ScreenSaver.Engine", true, false},
+    {"/Applications", "Safari", "com.apple.Safari", false, false},
+    {"/Applications", "TextEdit", "com.apple.TextEdit", false, false},
+    {"/Applications", "Mail", "com.apple.mail", false, false},
+    {"/Applications", "Brastel", "com.brastel.Brastel", false, false},
+    {"/Applications", "Orvenil", "com.brastel.Orvenil", true, false},
+};
+
+// Running at start, in the order the system lists them.
+struct Running {
+    const char* name;
+    ActivationPolicy policy;
+    bool hidden;
+};
+
+constexpr Running runningAtStart[] = {
+    {"Finder", ActivationPolicy::Regular, false},
+    {"Dock", ActivationPolicy::Accessory, false},
+    {"SystemUIServer", ActivationPolicy::Accessory, false},
+    {"WindowManager", ActivationPolicy::Prohibited, false},
+    {"Safari", ActivationPolicy::Regular, false},
+    {"TextEdit", ActivationPolicy::Regular, false},
+    {"Mail", ActivationPolicy::Regular, true},
+};
+
+struct Preference {
+    const char* domain;
+    PreferenceScope scope;
+    const char* key;
+    Plist (*value)();
+};
+
+// Where macOS keeps what System Events reports: Dock in com.apple.dock, the menu bar's auto-hide in the
+// global domain, the screen-saver delay in the current host's com.apple.screensaver. A light appearance
+// is the absence of AppleInterfaceStyle.
+const Preference preferencesAtStart[] = {
+    {"NSGlobalDomain", PreferenceScope::AnyHost, "AppleLanguages",
+     [] {
+         Plist languages = Plist::array();
+         languages.append(Plist::string("fr-FR"));
+         return languages;
+     }},
+    {"NSGlobalDomain", PreferenceScope::AnyHost, "AppleLocale", [] { return Plist::string("fr_FR"); }},
+    {"NSGlobalDomain", PreferenceScope::AnyHost, "_HIHideMenuBar", [] { return Plist::boolean(false); }},
+    {"com.apple.dock", PreferenceScope::AnyHost, "autohide", [] { return Plist::boolean(false); }},
+    {"com.apple.dock", PreferenceScope::AnyHost, "orientation", [] { return Plist::string("bottom"); }},
+    {"com.apple.dock", PreferenceScope::AnyHost, "tilesize", [] { return Plist::integer(48); }},
+    {"com.apple.finder", PreferenceScope::AnyHost, "FXPreferredViewStyle",
+     [] { return Plist::string("icnv"); }},
+    {"com.apple.WindowManager", PreferenceScope::AnyHost, "GloballyEnabled",
+     [] { return Plist::boolean(false); }},
+    {"com.apple.screensaver", PreferenceScope::CurrentHost, "idleTime", [] { return Plist::integer(300); }},
+};
+
+const char* const quarantineSql = R"(
+CREATE TABLE LSQuarantineEvent (LSQuarantineEventIdentifier TEXT PRIMARY KEY NOT NULL,
+  LSQuarantineTimeStamp REAL, LSQuarantineAgentBundleIdentifier TEXT, LSQuarantineAgentName TEXT,
+  LSQuarantineDataURLString TEXT, LSQuarantineSenderName TEXT, LSQuarantineSenderAddress TEXT,
+  LSQuarantineTypeNumber INTEGER, LSQuarantineOriginTitle TEXT, LSQuarantineOriginURLString TEXT,
+  LSQuarantineOriginAlias BLOB);
+CREATE INDEX LSQuarantineEventIndex ON LSQuarantineEvent (LSQuarantineEventIdentifier);
+INSERT INTO LSQuarantineEvent VALUES
+  ('0B7C1E52-2F4A-4D7B-9C3E-1A2B3C4D5E6F', 750000000.0, 'com.apple.Safari', 'Safari',
+   'https://downloads.example.com/facture.pdf', NULL, NULL, 0, NULL, 'https://www.example.com/', NULL),
+  ('6A1D2E3F-4B5C-4D6E-8F70-8192A3B4C5D6', 752000000.0, 'com.apple.Safari', 'Safari',
+   'https://downloads.example.org/photos.zip', NULL, NULL, 0, NULL, 'https://www.example.org/', NULL),
+  ('C3D4E5F6-0718-4293-A4B5-C6D7E8F90A1B', 754000000.0, 'com.apple.mail', 'Mail',
+   NULL, 'Camille', 'camille@example.net', 0, NULL, NULL, NULL);
+)";
+
+const char* const privacySql = R"(
+CREATE TABLE access (service TEXT NOT NULL, client TEXT NOT NULL, client_type INTEGER NOT NULL,
+  auth_value INTEGER NOT NULL, auth_reason INTEGER NOT NULL, last_modified INTEGER NOT NULL,
+  PRIMARY KEY (service, client, client_type));
+INSERT INTO access VALUES ('kTCCServiceSystemPolicyAllFiles', 'com.brastel.Orvenil', 0, 2, 4, 1700000000);
+)";
+
+void createDatabase(const fs::path& file, const char* sql) {
+    sqlite3* database = nullptr;
+    int result =
+        sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
+    const std::string message = database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(result);
+    sqlite3_close(database);
+    if (result != SQLITE_OK)
+        throw RuntimeError("Cannot create " + file.string() + ": " + message, result);
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream stream(file, std::ios::binary);
+    stream << text;
+    if (!stream.flush())
+        throw RuntimeError("Cannot write " + file.string());
+}
+
+void writeBundle(const Layout& layout, const Bundle& bundle) {
+    Plist info = Plist::dictionary();
+    info.set("CFBundleExecutable", Plist::string(bundle.name));
+    info.set("CFBundleIdentifier", Plist::string(bundle.identifier));
+    info.set("CFBundleName", Plist::string(bundle.name));
+    info.set("CFBundlePackageType", Plist::string("APPL"));
+    if (bundle.userInterfaceElement)
+        info.set("LSUIElement", Plist::boolean(true));
+    if (bundle.backgroundOnly)
+        info.set("LSBackgroundOnly", Plist::boolean(true));
+    const fs::path contents =
+        layout.fromMacPath(std::string(bundle.folder) + "/" + bundle.name + ".app") / "Contents";
+    writeText(contents / "Info.plist", info.toXml());
+    writeText(contents / "MacOS" / bundle.name, "");
+}
+
+std::string homeMacPath() {
+    return "/Users/" + Layout::userName();
+}
+
+State stateAtStart() {
+    State state;
+    state.nextProcessIdentifier = 400;
+    for (const Running& running : runningAtStart) {
+        for (const Bundle& bundle : bundles) {
+            if (std::string(bundle.name) == running.name)
+                launchProcess(state, {running.name, 0, running.policy, running.hidden,
+                                      std::string(bundle.folder) + "/" + bundle.name + ".app", 0});
+        }
+    }
+    state.recentApplications = {{"Safari", "/Applications/Safari.app"},
+                                {"TextEdit", "/Applications/TextEdit.app"}};
+    state.recentDocuments = {{"Rapport.txt", homeMacPath() + "/Documents/Rapport.txt"},
+                             {"facture.pdf", homeMacPath() + "/Downloads/facture.pdf"}};
+    state.recentServers = {{"nas.example.com", "smb://nas.example.com/partage"}};
+    return state;
+}
+
+void seedFiles(const Layout& layout) {
+    for (const fs::path& folder : {layout.home() / "Desktop", layout.byHostPreferences(), layout.trash(),
+                                   layout.tccDatabase().parent_path(), layout.applications()})
+        fs::create_directories(folder);
+    writeText(layout.home() / "Documents" / "Rapport.txt", "Rapport annuel\n");
+    writeText(layout.home() / "Downloads" / "facture.pdf", "%PDF-1.4\n");
+    writeText(layout.trash() / "Ancienne note.txt", "À jeter\n");
+    writeText(layout.trash() / "Vieux dossier" / "brouillon.txt", "Brouillon\n");
+    for (const Bundle& bundle : bundles)
+        writeBundle(layout, bundle);
+
+    PreferenceStore preferences(layout);
+    for (const Preference& preference : preferencesAtStart)
+        preferences.write(preference.domain, preference.key, preference.value(), preference.scope);
+    createDatabase(layout.quarantineDatabase(), quarantineSql);
+    createDatabase(layout.tccDatabase(), privacySql);
+}
+
+// The root is ours to fill or wipe when it is missing, empty, or already holds our bookkeeping folder.
+void requireOwnRoot(const Layout& layout) {
+    std::error_code error;
+    if (!fs::exists(layout.root(), error) || fs::is_empty(layout.root(), error) ||
+        fs::is_directory(layout.simmacFolder(), error))
+        return;
+    throw RuntimeError("Not a simulated Mac, and not empty: " + layout.root().string());
+}
+
+// Each link is made beside its final name and renamed over it, so a tool started meanwhile finds either
+// the old link or the new one.
+void linkTools(const Layout& layout, const fs::path& simmac) {
+    std::error_code error;
+    for (const std::string_view name : toolNames) {
+        const fs::path link = layout.toolsFolder() / name;
+        if (fs::read_symlink(link, error) == simmac)
+            continue;
+        RootLock lock(layout);
+        fs::create_directories(layout.toolsFolder());
+        const fs::path temporary = layout.toolsFolder() / ("." + std::string(name) + ".new");
+        fs::remove(temporary, error);
+        fs::create_symlink(simmac, temporary);
+        fs::rename(temporary, link);
+    }
+}
+
+} // namespace
+
+fs::path builtSimmac() {
+    return ORVENIL_SIMMAC_PATH;
+}
+
+void installApplication(const Layout& layout, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos)
+        throw RuntimeError("Not an application name: " + name);
+    for (const Bundle& bundle : bundles) {
+        if (name == bundle.name && std::string(bundle.folder) == "/Applications")
+            return writeBundle(layout, bundle);
+    }
+    const std::string identifier = "com.example." + name;
+    writeBundle(layout, {"/Applications", name.c_str(), identifier.c_str(), false, false});
+}
+
+void ensureSeeded(const Layout& layout, const fs::path& simmac) {
+    if (!fs::exists(layout.stateFile())) {
+        requireOwnRoot(layout);
+        RootLock lock(layout);
+        if (!fs::exists(layout.stateFile())) {
+            seedFiles(layout);
+            StateStore(layout).replace(stateAtStart()); // last: its presence means "seeded"
+        }
+    }
+    linkTools(layout, simmac);
+}
+
+void resetRoot(const Layout& layout, const fs::path& simmac) {
+    requireOwnRoot(layout);
+    {
+        RootLock lock(layout);
+        for (const auto& entry : fs::directory_iterator(layout.root())) {
+            if (entry.path() != layout.simmacFolder())
+                fs::remove_all(entry.path());
+        }
+        for (const auto& entry : fs::directory_iterator(layout.simmacFolder())) {
+            if (entry.path() != layout.lockFile())
+                fs::remove_all(entry.path());
+        }
+    }
+    ensureSeeded(layout, simmac);
+}
+
+} // namespace platform::simulated

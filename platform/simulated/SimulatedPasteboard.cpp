@@ -1,0 +1,19 @@
+#include "SimulatedPasteboard.h"
+
+#include "StateStore.h"
+
+namespace platform::simulated {
+
+SimulatedPasteboard::SimulatedPasteboard(const Layout& layout)
+    : layout_(layout) {}
+
+std::int64_t SimulatedPasteboard::clearContents() {
+    return StateStore(layout_)
+        .update([](State& state) {
+            state.pasteboardItems.clear();
+            ++state.pasteboardChangeCount;
+        })
+        .pasteboardChangeCount;
+}
+
+} // namespace platform::simulated

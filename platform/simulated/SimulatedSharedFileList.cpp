@@ -1,0 +1,99 @@
+#include "SimulatedSharedFileList.h"
+
+#include "RootPaths.h"
+#include "StateStore.h"
+#include "platform/RuntimeError.h"
+
+#include <algorithm>
+
+namespace platform::simulated {
+namespace {
+
+constexpr std::int32_t fnfErr = -43;
+
+std::vector<SharedFileEntry>& entriesOf(State& state, SharedFileListKind kind) {
+    switch (kind) {
+    case SharedFileListKind::RecentApplications:
+        return state.recentApplications;
+    case SharedFileListKind::RecentDocuments:
+        return state.recentDocuments;
+    case SharedFileListKind::RecentServers:
+        return state.recentServers;
+    case SharedFileListKind::LoginItems:
+        return state.loginItems;
+    }
+    throw RuntimeError("No shared file list of kind " + std::to_string(static_cast<int>(kind)), -50);
+}
+
+// FNV-1a over the name, a separator and the path.
+SharedFileListItem itemOf(const SharedFileEntry& entry) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
+    std::for_each(entry.name.begin(), entry.name.end(), mix);
+    mix('\0');
+    std::for_each(entry.path.begin(), entry.path.end(), mix);
+    return hash;
+}
+
+} // namespace
+
+SimulatedSharedFileList::SimulatedSharedFileList(const Layout& layout, SharedFileListKind kind)
+    : layout_(layout)
+    , kind_(kind) {}
+
+std::vector<SharedFileListItem> SimulatedSharedFileList::snapshot() {
+    State state = StateStore(layout_).load();
+    std::vector<SharedFileListItem> items;
+    for (const SharedFileEntry& entry : entriesOf(state, kind_))
+        items.push_back(itemOf(entry));
+    return items;
+}
+
+void SimulatedSharedFileList::remove(SharedFileListItem item) {
+    bool removed = false;
+    StateStore(layout_).update([&](State& state) {
+        std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&](const SharedFileEntry& entry) { return itemOf(entry) == item; });
+        if (found != entries.end()) {
+            entries.erase(found);
+            removed = true;
+        }
+    });
+    lastError_ = removed ? 0 : fnfErr;
+}
+
+SharedFileListItem SimulatedSharedFileList::insertBeforeFirst(const std::string& displayName,
+                                                              const std::filesystem::path& file) {
+    const std::optional<std::string> macPath = macPathOf(layout_, file);
+    std::error_code error;
+    if (!macPath || !std::filesystem::exists(layout_.fromMacPath(*macPath), error)) {
+        lastError_ = fnfErr;
+        return 0;
+    }
+    const SharedFileEntry entry{displayName, *macPath};
+    StateStore(layout_).update([&](State& state) {
+        std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
+        entries.insert(entries.begin(), entry);
+    });
+    lastError_ = 0;
+    return itemOf(entry);
+}
+
+std::optional<std::filesystem::path> SimulatedSharedFileList::resolve(SharedFileListItem item,
+                                                                      std::uint32_t) {
+    State state = StateStore(layout_).load();
+    const std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const SharedFileEntry& entry) { return itemOf(entry) == item; });
+    // Servers are URLs, not files.
+    if (found == entries.end() || !found->path.starts_with("/"))
+        return std::nullopt;
+    const std::filesystem::path file = layout_.fromMacPath(found->path);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return std::nullopt;
+    return file;
+}
+
+} // namespace platform::simulated

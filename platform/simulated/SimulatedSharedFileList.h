@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Layout.h"
+#include "platform/SharedFileList.h"
+
+namespace platform::simulated {
+
+// A recent-items or login-items list of the state, opened afresh for each use. An item stands for an
+// entry by what it holds, so an item of an older snapshot still finds its entry after the list changed,
+// or finds none once the entry is gone.
+class SimulatedSharedFileList final : public platform::SharedFileList {
+public:
+    SimulatedSharedFileList(const Layout& layout, SharedFileListKind kind);
+
+    std::vector<SharedFileListItem> snapshot() override;
+    // Removes the first entry the item stands for; fnfErr (-43) when there is none.
+    void remove(SharedFileListItem item) override;
+    // The file must exist in the root; fnfErr (-43) and nothing inserted otherwise.
+    SharedFileListItem insertBeforeFirst(const std::string& displayName,
+                                         const std::filesystem::path& file) override;
+    // The file in the root, when the entry names one that exists.
+    std::optional<std::filesystem::path> resolve(SharedFileListItem item, std::uint32_t flags) override;
+    std::int32_t lastError() const override { return lastError_; }
+
+private:
+    Layout layout_;
+    SharedFileListKind kind_;
+    std::int32_t lastError_ = 0;
+};
+
+} // namespace platform::simulated

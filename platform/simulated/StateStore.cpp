@@ -1,0 +1,33 @@
+#include "StateStore.h"
+
+#include "AtomicFile.h"
+#include "FileLock.h"
+#include "platform/RuntimeError.h"
+
+namespace platform::simulated {
+
+StateStore::StateStore(Layout layout)
+    : layout_(std::move(layout)) {}
+
+State StateStore::load() const {
+    const std::filesystem::path file = layout_.stateFile();
+    const std::optional<std::string> bytes = readWholeFile(file);
+    if (!bytes)
+        throw RuntimeError("No simulated Mac state: " + file.string());
+    return stateFromPlist(Plist::parse(*bytes, file), file);
+}
+
+State StateStore::update(const std::function<void(State&)>& change) {
+    RootLock lock(layout_);
+    State state = load();
+    change(state);
+    writeFileAtomically(layout_.stateFile(), toPlist(state).toXml());
+    return state;
+}
+
+void StateStore::replace(const State& state) {
+    RootLock lock(layout_);
+    writeFileAtomically(layout_.stateFile(), toPlist(state).toXml());
+}
+
+} // namespace platform::simulated

@@ -1,0 +1,42 @@
+#include "SystemLog.h"
+
+#include "FileLock.h"
+#include "platform/RuntimeError.h"
+
+#include <array>
+#include <ctime>
+#include <fstream>
+#include <utility>
+
+namespace platform::simulated {
+namespace {
+
+// Local time as the system log shows it: "2024-05-01 14:03:27".
+std::string now() {
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    std::array<char, 32> text{};
+    return std::string(text.data(), std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local));
+}
+
+} // namespace
+
+SystemLog::SystemLog(const Layout& layout, std::string sender)
+    : layout_(layout)
+    , sender_(std::move(sender))
+    , file_(layout.simmacFolder() / "system.log") {}
+
+void SystemLog::append(const std::string& line) {
+    RootLock lock(layout_);
+    std::ofstream stream(file_, std::ios::binary | std::ios::app);
+    stream << now() << " " << sender_ << ": " << line << "\n";
+    if (!stream.flush())
+        throw RuntimeError("Cannot write the system log " + file_.string());
+}
+
+SystemLogMessages::SystemLogMessages(platform::Messages& dialogs, SystemLog& log)
+    : dialogs_(dialogs)
+    , log_(log) {}
+
+} // namespace platform::simulated

@@ -1,0 +1,80 @@
+#include "SimulatedMacTest.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using simtest::Answer;
+
+// Everything under a folder: each entry's kind, permissions, size, time and content.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::file_status status = fs::symlink_status(entry.path());
+        std::ostringstream description;
+        description << static_cast<int>(status.type()) << ' ' << static_cast<int>(status.permissions()) << ' '
+                    << fs::last_write_time(entry.path()).time_since_epoch().count();
+        if (fs::is_regular_file(status))
+            description << ' ' << std::ifstream(entry.path()).rdbuf();
+        entries[entry.path().lexically_relative(folder).string()] = description.str();
+    }
+    return entries;
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+// Every tool and verb, run with the root in its default place: nothing but the root may change.
+TEST(Isolation, NothingOutsideTheDefaultRootIsTouched) {
+    simtest::TemporaryFolder folder;
+    const fs::path home = folder.path() / "home";
+    const fs::path stateHome = folder.path() / "state";
+    // A real-looking home, with the very files the simulated Mac has its own copies of.
+    writeFile(home / "Library/Preferences/com.apple.finder.plist", "real finder preferences");
+    writeFile(home / "Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2", "real history");
+    writeFile(home / ".Trash/kept.txt", "kept");
+    writeFile(home / ".local/state/other/file", "other program's state");
+    fs::create_directory(stateHome);
+    const auto before = snapshot(folder.path());
+
+    const auto environment = simtest::environmentWith(
+        {"HOME=" + home.string(), "XDG_STATE_HOME=" + stateHome.string()}, {"ORVENIL_SIMULATED_MAC"});
+    const std::vector<std::vector<std::string>> runs = {
+        {"init"},
+        {"sh", "-c",
+         "/usr/bin/defaults write com.apple.finder CreateDesktop -bool FALSE && killall Finder;"
+         " /usr/bin/defaults delete com.apple.finder CreateDesktop; defaults -currentHost write "
+         "com.apple.screensaver "
+         "idleTime -int 0; /usr/bin/killall WindowManager; open -a "
+         "/System/Library/CoreServices/ScreenSaverEngine.app;"
+         " ping -c 1 -t 2 example.com > /dev/null 2>&1; echo made > ~/made.txt; rm -rf ~/.Trash/*;"
+         " sqlite3 ~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2 'DELETE FROM "
+         "LSQuarantineEvent;'"},
+        {"set", "full-disk-access", "denied"},
+        {"set", "brastel", "missing"},
+        {"set", "network", "unreachable"},
+        {"show"},
+    };
+    for (const auto& arguments : runs) {
+        const Answer answer = simtest::runSimmac(arguments, environment);
+        EXPECT_EQ(answer.status, 0) << arguments.front() << ": " << answer.error;
+    }
+
+    const fs::path root = stateHome / "orvenil" / "simulated-mac";
+    EXPECT_TRUE(fs::exists(root / "Users/user/made.txt"));
+    auto after = snapshot(folder.path());
+    EXPECT_TRUE(after.count("state/orvenil/simulated-mac/simmac/state.plist"));
+    std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("state/orvenil"); });
+    // The state folder itself gained the root's parent, so its time may change; nothing else may.
+    after.erase("state");
+    auto expected = before;
+    expected.erase("state");
+    EXPECT_EQ(after, expected);
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "SimulatedMacTest.h"
+#include "platform/simulated/AtomicFile.h"
+#include "platform/simulated/PreferenceStore.h"
+#include "platform/simulated/StateStore.h"
+
+#include <functional>
+
+namespace {
+
+using namespace platform::simulated;
+using simtest::Answer;
+
+class Concurrency : public simtest::SimulatedMacTest {};
+
+TEST_F(Concurrency, SixteenWritersOfOneDomainLoseNoKey) {
+    // Half spell the domain with a capital: still one domain, one file.
+    const Answer answer =
+        sh("for i in $(seq 1 16); do d=com.example.race; [ $((i % 2)) -eq 0 ] && d=com.example.Race;"
+           " defaults write $d key$i -int $i & done; wait");
+    ASSERT_EQ(answer.status, 0) << answer.error;
+    const auto domain = PreferenceStore(layout()).readDomain("com.example.race", PreferenceScope::AnyHost);
+    ASSERT_TRUE(domain);
+    ASSERT_EQ(domain->keys().size(), 16u);
+    for (int i = 1; i <= 16; ++i)
+        EXPECT_EQ(domain->get("key" + std::to_string(i))->toInteger(), i);
+    int files = 0;
+    for (const auto& file : PreferenceStore(layout()).domainFiles())
+        files += file.filename().string().starts_with("com.example.") ? 1 : 0;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(Concurrency, SixteenRestartsAreAllCounted) {
+    ASSERT_EQ(sh("for i in $(seq 1 16); do killall Dock & done; wait").status, 0);
+    State state = StateStore(layout()).load();
+    EXPECT_EQ(processesNamed(state, "Dock").front()->restarts, 16);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<std::string(const std::string&)> damage;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DamageCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const DamageCase damageCases[] = {
+    {"TruncatedBinary", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
+    {"TruncatedXml",
+     [](const std::string& bytes) {
+         const std::string xml = Plist::parse(bytes, "seed").toXml();
+         return xml.substr(0, xml.size() - 20);
+     }},
+    {"Empty", [](const std::string&) { return std::string(); }},
+    {"NotADictionary", [](const std::string&) { return Plist::string("text").toXml(); }},
+};
+
+class DamagedPreferences : public simtest::SimulatedMacTest,
+                           public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedPreferences, AreNamedAndLeftAlone) {
+    const auto file = layout().preferences() / "com.apple.finder.plist";
+    const std::string damaged = GetParam().damage(readWholeFile(file).value());
+    writeFileAtomically(file, damaged);
+
+    for (const char* line : {"defaults read com.apple.finder FXPreferredViewStyle",
+                             "defaults write com.apple.finder CreateDesktop -bool false"}) {
+        const Answer answer = sh(line);
+        EXPECT_EQ(answer.status, 2) << line;
+        EXPECT_EQ(answer.error, "defaults: Damaged property list: " + file.string() + "\n") << line;
+    }
+    EXPECT_EQ(readWholeFile(file), damaged);
+    EXPECT_EQ(sh("defaults read com.apple.dock orientation").output, "bottom\n");
+    const Answer show = simmac({"show"});
+    EXPECT_EQ(show.status, 0);
+    EXPECT_NE(show.output.find("Damaged property list: " + file.string()), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, DamagedPreferences, ::testing::ValuesIn(damageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DamagedState : public simtest::SimulatedMacTest {};
+
+TEST_F(DamagedState, IsNamedByEveryToolAndMendedByInit) {
+    const auto dock = layout().preferences() / "com.apple.dock.plist";
+    const auto dockBefore = readWholeFile(dock);
+    const std::string state = readWholeFile(layout().stateFile()).value();
+    writeFileAtomically(layout().stateFile(), state.substr(0, state.size() / 2));
+
+    const Answer killall = sh("killall Finder");
+    EXPECT_EQ(killall.status, 2);
+    EXPECT_EQ(killall.error, "killall: Damaged property list: " + layout().stateFile().string() + "\n");
+    EXPECT_EQ(simmac({"show"}).status, 2);
+    EXPECT_EQ(readWholeFile(dock), dockBefore);
+
+    ASSERT_EQ(simmac({"init"}).status, 0);
+    EXPECT_EQ(sh("killall Finder").status, 0);
+}
+
+} // namespace

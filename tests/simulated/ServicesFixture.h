@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SimulatedMacTest.h"
+#include "platform/simulated/PreferenceStore.h"
+#include "platform/simulated/SimulatedServices.h"
+#include "platform/simulated/StateStore.h"
+#include "support/FakeServices.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace simtest {
+
+// A fresh simulated Mac in a temporary folder whose path holds a space, with its platform services
+// installed for the test's lifetime and every box, dialog and log line recorded. The commands' own
+// run-time state starts afresh too.
+class ServicesFixture : public ::testing::Test {
+protected:
+    ServicesFixture();
+    ~ServicesFixture() override;
+
+    const platform::simulated::Layout& layout() const { return layout_; }
+    platform::simulated::SimulatedServices& services() { return services_; }
+    platform::simulated::State state() const { return platform::simulated::StateStore(layout_).load(); }
+    void changeState(const std::function<void(platform::simulated::State&)>& change) const {
+        platform::simulated::StateStore(layout_).update(change);
+    }
+    platform::simulated::PreferenceStore preferences() const {
+        return platform::simulated::PreferenceStore(layout_);
+    }
+
+    // How often killall has restarted the process of this name.
+    std::int64_t restarts(const std::string& process) const;
+
+    fakes::FakeMessages messages;
+
+private:
+    TemporaryFolder folder_;
+    platform::simulated::Layout layout_;
+    platform::simulated::SimulatedServices services_;
+    platform::ScopedServices installed_;
+};
+
+} // namespace simtest

@@ -1,0 +1,70 @@
+#include "SimulatedMacTest.h"
+
+#include "platform/PosixShell.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+extern char** environ;
+
+namespace simtest {
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvenil-simmac-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& entries,
+                                         const std::vector<std::string>& removed) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        const auto replaced = [&](const std::string& name) { return variable.starts_with(name + "="); };
+        const bool dropped = std::any_of(removed.begin(), removed.end(), replaced) ||
+                             std::any_of(entries.begin(), entries.end(), [&](const std::string& set) {
+                                 return replaced(set.substr(0, set.find('=')));
+                             });
+        if (!dropped)
+            environment.emplace_back(variable);
+    }
+    environment.insert(environment.end(), entries.begin(), entries.end());
+    return environment;
+}
+
+std::string quoted(const std::string& word) {
+    std::string text = "'";
+    for (const char c : word)
+        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+}
+
+Answer runSimmac(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::string line = quoted(SIMMAC_PATH);
+    for (const std::string& argument : arguments)
+        line += " " + quoted(argument);
+    platform::PosixShell shell(environment);
+    const platform::ShellRun run = shell.run(line);
+    return {run.status, run.output, shell.errorOutput()};
+}
+
+SimulatedMacTest::SimulatedMacTest()
+    : layout_(folder_.path() / "mac root") {
+    const Answer init = simmac({"init"});
+    if (init.status != 0)
+        throw std::runtime_error("simmac init failed: " + init.error);
+}
+
+Answer SimulatedMacTest::simmac(const std::vector<std::string>& arguments) const {
+    return runSimmac(arguments, environmentWith({"ORVENIL_SIMULATED_MAC=" + layout_.root().string()}));
+}
+
+} // namespace simtest

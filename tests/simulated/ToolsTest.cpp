@@ -1,0 +1,171 @@
+#include "SimulatedMacTest.h"
+#include "platform/simulated/StateStore.h"
+
+namespace {
+
+using platform::simulated::State;
+using platform::simulated::StateStore;
+using simtest::Answer;
+using Arguments = std::vector<std::string>;
+
+struct ToolCase {
+    const char* name;
+    std::vector<Arguments> setUp; // simmac verbs run first
+    const char* line;
+    std::int64_t status;
+    const char* output;
+    const char* errorStart; // "" means the standard error is empty
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ToolCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const char* const screenSaverLine = "open -a /System/Library/CoreServices/ScreenSaverEngine.app";
+
+const ToolCase toolCases[] = {
+    {"KillallRunning", {}, "/usr/bin/killall Finder", 0, "", ""},
+    {"KillallMissing", {}, "killall Nope", 1, "", "No matching processes belonging to you were found\n"},
+    {"KillallAfterQuit",
+     {{"set", "app", "Safari", "quit"}},
+     "killall Safari",
+     1,
+     "",
+     "No matching processes belonging to you were found\n"},
+    {"KillallWithoutName", {}, "killall", 1, "", "usage: killall"},
+    {"PingReachable",
+     {},
+     "ping -c 1 -t 2 192.0.2.1",
+     0,
+     "PING 192.0.2.1 (192.0.2.1): 56 data bytes\n64 bytes from 192.0.2.1: icmp_seq=0 ttl=56 time=12.345 "
+     "ms\n\n"
+     "--- 192.0.2.1 ping statistics ---\n1 packets transmitted, 1 packets received, 0.0% packet loss\n"
+     "round-trip min/avg/max/stddev = 12.345/12.345/12.345/0.000 ms\n",
+     ""},
+    {"PingUnreachable",
+     {{"set", "network", "unreachable"}},
+     "ping -c 1 -t 2 192.0.2.1",
+     2,
+     "PING 192.0.2.1 (192.0.2.1): 56 data bytes\n\n--- 192.0.2.1 ping statistics ---\n"
+     "1 packets transmitted, 0 packets received, 100.0% packet loss\n",
+     ""},
+    {"ReachabilityProbeLine", {}, "ping -c 1 -t 2 www.example.com > /dev/null 2>&1", 0, "", ""},
+    {"PingRejectsAHostThatIsNoName",
+     {},
+     "ping -c 1 -t 2 'a;b'",
+     68,
+     "",
+     "ping: cannot resolve a;b: Unknown host\n"},
+    {"PingWithoutHost", {}, "ping -c 1 -t 2", 64, "", "usage: ping"},
+    {"OpenScreenSaver", {}, screenSaverLine, 0, "", ""},
+    {"OpenUnknownApplication",
+     {},
+     "open -a /Applications/Nope.app",
+     1,
+     "",
+     "Unable to find application named '/Applications/Nope.app'\n"},
+    {"FailureRuleHitsItsLine",
+     {{"set", "fail", "defaults", "2", "--args", "write * CreateDesktop *", "--stderr", "boom\n"}},
+     "/usr/bin/defaults write com.apple.finder CreateDesktop -bool FALSE && killall Finder",
+     2,
+     "",
+     "boom\n"},
+    {"FailureRuleSparesOtherLines",
+     {{"set", "fail", "defaults", "2", "--args", "write * CreateDesktop *"}},
+     "/usr/bin/defaults write com.apple.finder ShowPathbar -bool true && echo written",
+     0,
+     "written\n",
+     ""},
+    {"FailureRuleWithOutput",
+     {{"set", "fail", "osascript", "1", "--stdout", "true"}},
+     "osascript -e 'x'",
+     1,
+     "true",
+     ""},
+    {"FailureRuleOff",
+     {{"set", "fail", "killall", "3"}, {"set", "fail", "killall", "off"}},
+     "killall Finder",
+     0,
+     "",
+     ""},
+};
+
+class ToolLine : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<ToolCase> {};
+
+TEST_P(ToolLine, AnswersAsMacOSDoes) {
+    const ToolCase& expected = GetParam();
+    for (const Arguments& verb : expected.setUp)
+        ASSERT_EQ(simmac(verb).status, 0);
+    const Answer answer = sh(expected.line);
+    EXPECT_EQ(answer.status, expected.status);
+    EXPECT_EQ(answer.output, expected.output);
+    if (*expected.errorStart == '\0')
+        EXPECT_EQ(answer.error, "");
+    else
+        EXPECT_TRUE(answer.error.starts_with(expected.errorStart)) << answer.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, ToolLine, ::testing::ValuesIn(toolCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Tools : public simtest::SimulatedMacTest {
+protected:
+    State state() const { return StateStore(layout()).load(); }
+};
+
+TEST_F(Tools, KillallRestartsWithANewIdentifierEachTime) {
+    const std::int64_t before = state().processes.front().processIdentifier;
+    ASSERT_EQ(sh("killall Finder && killall Finder").status, 0);
+    const auto finder = state().processes.front();
+    EXPECT_EQ(finder.name, "Finder");
+    EXPECT_EQ(finder.restarts, 2);
+    EXPECT_NE(finder.processIdentifier, before);
+}
+
+TEST_F(Tools, OpenStartsTheScreenSaverOnce) {
+    ASSERT_EQ(sh(std::string(screenSaverLine) + " && " + screenSaverLine).status, 0);
+    int running = 0;
+    for (const auto& process : state().processes) {
+        if (process.name == "ScreenSaverEngine") {
+            ++running;
+            EXPECT_EQ(process.activationPolicy, platform::ActivationPolicy::Accessory);
+        }
+    }
+    EXPECT_EQ(running, 1);
+}
+
+TEST_F(Tools, SetChangesEachPartOfTheState) {
+    const std::vector<Arguments> verbs = {
+        {"set", "os", "14.5"},
+        {"set", "volume", "input", "0"},
+        {"set", "volume", "muted", "yes"},
+        {"set", "brastel", "missing"},
+        {"set", "full-disk-access", "denied"},
+        {"set", "app", "Notes", "running", "accessory"},
+    };
+    for (const Arguments& verb : verbs)
+        ASSERT_EQ(simmac(verb).status, 0) << verb[1];
+    const State changed = state();
+    EXPECT_EQ(changed.osVersion, "14.5");
+    EXPECT_EQ(changed.volume.inputVolume, 0);
+    EXPECT_TRUE(changed.volume.outputMuted);
+    EXPECT_FALSE(changed.fullDiskAccess);
+    EXPECT_EQ(std::filesystem::status(layout().tccDatabase()).permissions(), std::filesystem::perms::none);
+    EXPECT_FALSE(std::filesystem::exists(layout().applications() / "Brastel.app"));
+    EXPECT_EQ(changed.processes.back().name, "Notes");
+    EXPECT_EQ(changed.processes.back().activationPolicy, platform::ActivationPolicy::Accessory);
+}
+
+TEST_F(Tools, SetRefusesWhatItCannotMean) {
+    const std::vector<Arguments> verbs = {
+        {"set", "os", "banana"},     {"set", "volume", "input", "101"}, {"set", "fail", "ls", "1"},
+        {"set", "network", "maybe"}, {"set", "app", "Notes", "flying"}, {"set", "nothing"},
+    };
+    const State before = state();
+    for (const Arguments& verb : verbs)
+        EXPECT_EQ(simmac(verb).status, 64) << verb[1];
+    EXPECT_EQ(state(), before);
+}
+
+} // namespace
