@@ -1,6 +1,7 @@
 #include "commands/CommandRules.h"
 #include "commands/ModuleAction.h"
 #include "commands/Report.h"
+#include "commands/UserLibrary.h"
 #include "platform/RuntimeError.h"
 
 #include <string>
@@ -121,11 +122,10 @@ bool ShowExtensionFilenameCMD() {
 bool ShowLibraryCMD() {
     try {
         auto& files = platform::services().files();
-        const auto library = files.specialFolder(platform::SpecialFolder::UserLibrary);
-        if (!library || !files.exists(*library)) {
-            commands::box("Le dossier Bibliothèque de l'utilisateur est introuvable !");
+        const auto library =
+            commands::userLibrary(files, "Le dossier Bibliothèque de l'utilisateur est introuvable !");
+        if (!library)
             return false;
-        }
         files.setVisible(*library, !files.isVisible(*library));
         return files.isVisible(*library);
     } catch (const platform::RuntimeError& error) {

@@ -3,6 +3,7 @@
 #include "commands/Report.h"
 #include "platform/RuntimeError.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,61 +13,54 @@ namespace {
 using commands::Normalisation;
 using commands::StatusForm;
 
-// One change of a level, with the result it leaves when it succeeds and when it fails.
+// One change of a level: its line, the text a failure is reported with, and the result a failure
+// leaves.
 struct LevelChange {
     std::string_view line;
-    bool resultWhenDone;
-    void (*report)(const std::string&);
     std::string_view failureText;
-    StatusForm failureForm;
     bool resultWhenFailed;
 };
 
-bool apply(platform::Shell& shell, const LevelChange& change) {
-    const auto run = shell.run(std::string(change.line));
-    if (run.status == 0)
-        return change.resultWhenDone;
-    change.report(commands::withStatus(change.failureText, run.status, change.failureForm));
-    return change.resultWhenFailed;
-}
-
-// A failed change leaves the microphone as it was, and the result says so.
-constexpr LevelChange muteMicrophone{
-    .line = "osascript -e 'set volume input volume 0'",
-    .resultWhenDone = true,
-    .report = commands::log,
-    .failureText = "Impossible de couper le micro",
-    .failureForm = StatusForm::ExitCodeInParentheses,
-    .resultWhenFailed = false,
-};
-// The level restored is always 50, whatever it was before muting.
-constexpr LevelChange restoreMicrophone{
-    .line = "osascript -e 'set volume input volume 50'",
-    .resultWhenDone = false,
-    .report = commands::log,
-    .failureText = "Impossible de réactiver le micro",
-    .failureForm = StatusForm::ExitCodeInParentheses,
-    .resultWhenFailed = true,
+// A setting read as a whole number and set to one of two levels. The read's failure and the
+// change's are reported on the setting's own channel, with the status in its own form.
+struct LevelSetting {
+    std::string_view readLine;
+    void (*report)(const std::string&);
+    StatusForm form;
+    std::string_view readErrorText;
+    bool (*isOn)(std::int64_t level);
+    LevelChange turnOff; // a success answers True
+    LevelChange turnOn;  // a success answers False
 };
 
-// Both failures answer False: the box has told the user, and the next click reads the delay again.
-constexpr LevelChange disableScreenSaver{
-    .line = "/usr/bin/osascript -e 'tell application \"System Events\" to tell screen saver preferences to "
-            "set delay interval to 0'",
-    .resultWhenDone = true,
-    .report = commands::box,
-    .failureText = "Erreur lors de l'accès au fichier com.apple.screensaver.plist Erreur : ",
-    .failureForm = StatusForm::Appended,
-    .resultWhenFailed = false,
+// A failed change leaves the microphone as it was, and the result says so. The level restored is
+// always 50, whatever it was before muting.
+constexpr LevelSetting microphone{
+    .readLine = "osascript -e 'input volume of (get volume settings)'",
+    .report = commands::log,
+    .form = StatusForm::ExitCodeInParentheses,
+    .readErrorText = "Erreur : impossible de lire l'état du micro",
+    .isOn = [](std::int64_t level) { return level != 0; },
+    .turnOff = {"osascript -e 'set volume input volume 0'", "Impossible de couper le micro", false},
+    .turnOn = {"osascript -e 'set volume input volume 50'", "Impossible de réactiver le micro", true},
 };
-constexpr LevelChange enableScreenSaver{
-    .line = "/usr/bin/osascript -e 'tell application \"System Events\" to tell screen saver preferences to "
-            "set delay interval to 300'",
-    .resultWhenDone = false,
+
+// Both failed changes answer False: the box has told the user, and the next click reads the delay
+// again.
+constexpr LevelSetting screenSaverDelay{
+    .readLine =
+        "/usr/bin/osascript -e 'tell application \"System Events\" to tell screen saver preferences to "
+        "get delay interval'",
     .report = commands::box,
-    .failureText = "Erreur lors de l'accès au fichier com.apple.screensaver.plist ",
-    .failureForm = StatusForm::Appended,
-    .resultWhenFailed = false,
+    .form = StatusForm::Appended,
+    .readErrorText = "Erreur lors de l'accès au fichier com.apple.screensaver.plist ",
+    .isOn = [](std::int64_t delay) { return delay > 0; },
+    .turnOff = {"/usr/bin/osascript -e 'tell application \"System Events\" to tell screen saver preferences "
+                "to set delay interval to 0'",
+                "Erreur lors de l'accès au fichier com.apple.screensaver.plist Erreur : ", false},
+    .turnOn = {"/usr/bin/osascript -e 'tell application \"System Events\" to tell screen saver preferences "
+               "to set delay interval to 300'",
+               "Erreur lors de l'accès au fichier com.apple.screensaver.plist ", false},
 };
 
 constexpr std::string_view setDarkModeOn = "osascript -e 'tell application \"System Events\" to tell "
@@ -76,6 +70,23 @@ constexpr std::string_view setDarkModeOff = "osascript -e 'tell application \"Sy
 
 std::int64_t integerFrom(const std::string& output) {
     return commands::truncatedToInt64(commands::numberFrom(commands::trimmed(output)));
+}
+
+// Turns the setting off when the level read says it is on, and on otherwise.
+bool toggle(const LevelSetting& setting) {
+    const auto shell = platform::services().newShell();
+    const auto read = shell->run(std::string(setting.readLine));
+    if (read.status != 0) {
+        setting.report(commands::withStatus(setting.readErrorText, read.status, setting.form));
+        return false;
+    }
+    const bool turningOff = setting.isOn(integerFrom(read.output));
+    const LevelChange& change = turningOff ? setting.turnOff : setting.turnOn;
+    const auto run = shell->run(std::string(change.line));
+    if (run.status == 0)
+        return turningOff;
+    setting.report(commands::withStatus(change.failureText, run.status, setting.form));
+    return change.resultWhenFailed;
 }
 
 } // namespace
@@ -96,14 +107,7 @@ bool MuteSoundCMD() {
 }
 
 bool MuteMicrophoneCMD() {
-    const auto shell = platform::services().newShell();
-    const auto read = shell->run("osascript -e 'input volume of (get volume settings)'");
-    if (read.status != 0) {
-        commands::log(commands::withStatus("Erreur : impossible de lire l'état du micro", read.status,
-                                           StatusForm::ExitCodeInParentheses));
-        return false;
-    }
-    return apply(*shell, integerFrom(read.output) != 0 ? muteMicrophone : restoreMicrophone);
+    return toggle(microphone);
 }
 
 // The status of the System Events change is not read: the result is the appearance aimed at.
@@ -136,16 +140,7 @@ bool DarkModeCMD() {
 }
 
 bool DisableScreenSaverCMD() {
-    const auto shell = platform::services().newShell();
-    const auto read =
-        shell->run("/usr/bin/osascript -e 'tell application \"System Events\" to tell screen saver "
-                   "preferences to get delay interval'");
-    if (read.status != 0) {
-        commands::box(commands::withStatus("Erreur lors de l'accès au fichier com.apple.screensaver.plist ",
-                                           read.status, StatusForm::Appended));
-        return false;
-    }
-    return apply(*shell, integerFrom(read.output) > 0 ? disableScreenSaver : enableScreenSaver);
+    return toggle(screenSaverDelay);
 }
 
 void ShowScreenSaverCMD() {

@@ -1,6 +1,7 @@
 #include "commands/CommandRules.h"
 #include "commands/ModuleOpen.h"
 #include "commands/Report.h"
+#include "commands/UserLibrary.h"
 #include "platform/RuntimeError.h"
 
 #include <cstdint>
@@ -41,11 +42,9 @@ struct IdleSeconds {
 bool isShowLibrary() {
     try {
         auto& files = platform::services().files();
-        const auto library = files.specialFolder(platform::SpecialFolder::UserLibrary);
-        if (!library || !files.exists(*library)) {
-            commands::box("Bibliothèque de l'utilisateur introuvable !");
+        const auto library = commands::userLibrary(files, "Bibliothèque de l'utilisateur introuvable !");
+        if (!library)
             return false;
-        }
         return !files.isVisible(*library);
     } catch (const platform::RuntimeError& error) {
         commands::box(std::string("Erreur lors de l'accès à la Bibliothèque utilisateur : ") + error.what());

@@ -1,5 +1,6 @@
 #include "AppleScriptReader.h"
 
+#include "TextCase.h"
 #include "platform/RuntimeError.h"
 
 #include <algorithm>
@@ -37,20 +38,6 @@ bool isWordStart(char c) {
 
 bool isWordPart(char c) {
     return isWordStart(c) || std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-bool sameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
 }
 
 ScriptError syntaxError(std::size_t start, std::size_t end, std::string message) {
@@ -185,10 +172,10 @@ std::optional<ScriptValue> slotValue(const std::string& slot, const Token& token
     }
     if (token.kind != Token::Kind::Word)
         return std::nullopt;
-    if (slot == "BOOLEAN" && (sameWord(token.text, "true") || sameWord(token.text, "false")))
-        return sameWord(token.text, "true");
-    if (slot == "EDGE" &&
-        std::any_of(edges.begin(), edges.end(), [&](auto edge) { return sameWord(edge, token.text); }))
+    if (slot == "BOOLEAN" && (sameIgnoringCase(token.text, "true") || sameIgnoringCase(token.text, "false")))
+        return sameIgnoringCase(token.text, "true");
+    if (slot == "EDGE" && std::any_of(edges.begin(), edges.end(),
+                                      [&](auto edge) { return sameIgnoringCase(edge, token.text); }))
         return lowered(token.text);
     return std::nullopt;
 }
@@ -196,7 +183,7 @@ std::optional<ScriptValue> slotValue(const std::string& slot, const Token& token
 bool sameToken(const Token& expected, const Token& actual) {
     if (expected.kind != actual.kind)
         return false;
-    return expected.kind == Token::Kind::Word ? sameWord(expected.text, actual.text)
+    return expected.kind == Token::Kind::Word ? sameIgnoringCase(expected.text, actual.text)
                                               : expected.text == actual.text;
 }
 

@@ -2,20 +2,14 @@
 
 #include "AtomicFile.h"
 #include "FileLock.h"
+#include "TextCase.h"
 #include "platform/RuntimeError.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace platform::simulated {
 namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 std::vector<std::filesystem::path> plistFilesIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;

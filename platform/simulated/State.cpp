@@ -4,6 +4,7 @@
 
 #include <array>
 #include <fnmatch.h>
+#include <tuple>
 #include <utility>
 
 namespace platform::simulated {
@@ -22,108 +23,207 @@ std::string joined(const std::vector<std::string>& words) {
     return text;
 }
 
-// Reads one dictionary of the state file; a value of the wrong kind names the file and the key.
+// One key of the state file and the member of a record that it holds.
+template <typename Record, typename Value>
+struct Field {
+    const char* key;
+    Value Record::*member;
+};
+
+template <typename Record, typename Value>
+Field(const char*, Value Record::*) -> Field<Record, Value>;
+
+// The keys of each record, in the order they are written. Reading and writing both walk these tables, so
+// the file format is stated once. Vectors become arrays, nested records dictionaries.
+template <typename Record>
+struct Fields;
+
+template <>
+struct Fields<VolumeSettings> {
+    static constexpr std::tuple all{
+        Field{"OutputVolume", &VolumeSettings::outputVolume},
+        Field{"OutputMuted", &VolumeSettings::outputMuted},
+        Field{"InputVolume", &VolumeSettings::inputVolume},
+    };
+};
+
+template <>
+struct Fields<SimulatedProcess> {
+    static constexpr std::tuple all{
+        Field{"Name", &SimulatedProcess::name},
+        Field{"ProcessIdentifier", &SimulatedProcess::processIdentifier},
+        Field{"ActivationPolicy", &SimulatedProcess::activationPolicy},
+        Field{"Hidden", &SimulatedProcess::hidden},
+        Field{"Bundle", &SimulatedProcess::bundle},
+        Field{"Restarts", &SimulatedProcess::restarts},
+    };
+};
+
+template <>
+struct Fields<FailureRule> {
+    static constexpr std::tuple all{
+        Field{"Tool", &FailureRule::tool},     Field{"Arguments", &FailureRule::arguments},
+        Field{"Status", &FailureRule::status}, Field{"Output", &FailureRule::output},
+        Field{"Error", &FailureRule::error},
+    };
+};
+
+template <>
+struct Fields<SharedFileEntry> {
+    static constexpr std::tuple all{
+        Field{"Name", &SharedFileEntry::name},
+        Field{"Path", &SharedFileEntry::path},
+    };
+};
+
+template <>
+struct Fields<SimulatedDisk> {
+    static constexpr std::tuple all{
+        Field{"Identifier", &SimulatedDisk::identifier}, Field{"Sectors", &SimulatedDisk::sectors},
+        Field{"Ejectable", &SimulatedDisk::ejectable},   Field{"VolumeName", &SimulatedDisk::volumeName},
+        Field{"MountPoint", &SimulatedDisk::mountPoint},
+    };
+};
+
+template <>
+struct Fields<ProcessActivity> {
+    static constexpr std::tuple all{
+        Field{"Identifier", &ProcessActivity::identifier},
+        Field{"ProcessIdentifier", &ProcessActivity::processIdentifier},
+        Field{"Options", &ProcessActivity::options},
+        Field{"Reason", &ProcessActivity::reason},
+    };
+};
+
+template <>
+struct Fields<State> {
+    static constexpr std::tuple all{
+        Field{"OSVersion", &State::osVersion},
+        Field{"NetworkReachable", &State::networkReachable},
+        Field{"FullDiskAccess", &State::fullDiskAccess},
+        Field{"Volume", &State::volume},
+        Field{"Processes", &State::processes},
+        Field{"NextProcessIdentifier", &State::nextProcessIdentifier},
+        Field{"Failures", &State::failures},
+        Field{"RecentApplications", &State::recentApplications},
+        Field{"RecentDocuments", &State::recentDocuments},
+        Field{"RecentServers", &State::recentServers},
+        Field{"LoginItems", &State::loginItems},
+        Field{"HiddenItems", &State::hiddenItems},
+        Field{"Disks", &State::disks},
+        Field{"NextDiskNumber", &State::nextDiskNumber},
+        Field{"Activities", &State::activities},
+        Field{"NextActivityIdentifier", &State::nextActivityIdentifier},
+        Field{"PasteboardItems", &State::pasteboardItems},
+        Field{"PasteboardChangeCount", &State::pasteboardChangeCount},
+        Field{"OpenedURLs", &State::openedURLs},
+    };
+};
+
+// The node that holds a value in the state file.
+Plist encode(const std::string& value) {
+    return Plist::string(value);
+}
+
+Plist encode(bool value) {
+    return Plist::boolean(value);
+}
+
+Plist encode(std::int64_t value) {
+    return Plist::integer(value);
+}
+
+Plist encode(int value) {
+    return Plist::integer(value);
+}
+
+Plist encode(ActivationPolicy policy) {
+    return Plist::string(policyName(policy));
+}
+
+template <typename Record>
+Plist encode(const Record& record);
+
+template <typename Item>
+Plist encode(const std::vector<Item>& items) {
+    Plist list = Plist::array();
+    for (const Item& item : items)
+        list.append(encode(item));
+    return list;
+}
+
+template <typename Record>
+Plist encode(const Record& record) {
+    Plist dictionary = Plist::dictionary();
+    std::apply([&](const auto&... field) { (dictionary.set(field.key, encode(record.*field.member)), ...); },
+               Fields<Record>::all);
+    return dictionary;
+}
+
+// Reads the values of one state file. A value of the wrong kind names the file and the nearest key that
+// holds it; a key that is missing, as in a file from an older version, leaves its default.
 class Reader {
 public:
-    Reader(const Plist& dictionary, const std::filesystem::path& source, const std::string& name)
-        : dictionary_(dictionary)
-        , source_(source) {
-        if (dictionary_.kind() != Plist::Kind::Dictionary)
-            damaged(name);
-    }
+    explicit Reader(const std::filesystem::path& source)
+        : source_(source) {}
 
-    void read(const char* key, std::string& value) const { read(key, value, &Plist::toString); }
-    void read(const char* key, bool& value) const { read(key, value, &Plist::toBool); }
-    void read(const char* key, std::int64_t& value) const { read(key, value, &Plist::toInteger); }
-    void read(const char* key, int& value) const {
-        std::int64_t wide = value;
-        read(key, wide);
-        value = static_cast<int>(wide);
+    void read(const Plist& value, std::string& out, const std::string& key) const {
+        out = scalar(value, &Plist::toString, key);
     }
-    void read(const char* key, ActivationPolicy& value) const {
-        std::string name = policyName(value);
-        read(key, name);
-        const std::optional<ActivationPolicy> policy = policyNamed(name);
+    void read(const Plist& value, bool& out, const std::string& key) const {
+        out = scalar(value, &Plist::toBool, key);
+    }
+    void read(const Plist& value, std::int64_t& out, const std::string& key) const {
+        out = scalar(value, &Plist::toInteger, key);
+    }
+    void read(const Plist& value, int& out, const std::string& key) const {
+        out = static_cast<int>(scalar(value, &Plist::toInteger, key));
+    }
+    void read(const Plist& value, ActivationPolicy& out, const std::string& key) const {
+        const std::optional<ActivationPolicy> policy = policyNamed(scalar(value, &Plist::toString, key));
         if (!policy)
             damaged(key);
-        value = *policy;
+        out = *policy;
     }
 
-    template <typename Item, typename Decode>
-    void readList(const char* key, std::vector<Item>& items, Decode decode) const {
-        const std::optional<Plist> list = dictionary_.get(key);
-        if (!list)
-            return;
-        if (list->kind() != Plist::Kind::Array)
+    template <typename Item>
+    void read(const Plist& value, std::vector<Item>& out, const std::string& key) const {
+        if (value.kind() != Plist::Kind::Array)
             damaged(key);
-        items.clear();
-        for (std::size_t i = 0; i < list->size(); ++i)
-            items.push_back(decode(Reader(list->at(i), source_, key)));
+        out.clear();
+        for (std::size_t i = 0; i < value.size(); ++i)
+            read(value.at(i), out.emplace_back(), key);
     }
 
-    void readStrings(const char* key, std::vector<std::string>& items) const {
-        const std::optional<Plist> list = dictionary_.get(key);
-        if (!list)
-            return;
-        if (list->kind() != Plist::Kind::Array)
+    template <typename Record>
+    void read(const Plist& value, Record& out, const std::string& key) const {
+        if (value.kind() != Plist::Kind::Dictionary)
             damaged(key);
-        items.clear();
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            if (list->at(i).kind() != Plist::Kind::String)
-                damaged(key);
-            items.push_back(list->at(i).toString());
-        }
-    }
-
-    Reader child(const char* key) const {
-        return Reader(dictionary_.get(key).value_or(Plist::dictionary()), source_, key);
+        std::apply([&](const auto&... field) { (readField(value, out, field), ...); }, Fields<Record>::all);
     }
 
 private:
-    template <typename Value, typename Getter>
-    void read(const char* key, Value& value, Getter getter) const {
-        const std::optional<Plist> item = dictionary_.get(key);
-        if (!item)
-            return;
+    template <typename Record, typename Value>
+    void readField(const Plist& dictionary, Record& out, const Field<Record, Value>& field) const {
+        if (const std::optional<Plist> value = dictionary.get(field.key))
+            read(*value, out.*field.member, field.key);
+    }
+
+    template <typename Value>
+    Value scalar(const Plist& value, Value (Plist::*getter)() const, const std::string& key) const {
         try {
-            value = ((*item).*getter)();
+            return (value.*getter)();
         } catch (const RuntimeError&) {
             damaged(key);
         }
     }
 
-    [[noreturn]] void damaged(const std::string& what) const {
-        throw RuntimeError("Damaged state file: " + source_.string() + " (" + what + ")");
+    [[noreturn]] void damaged(const std::string& key) const {
+        throw RuntimeError("Damaged state file: " + source_.string() + " (" + key + ")");
     }
 
-    Plist dictionary_;
     const std::filesystem::path& source_;
 };
-
-Plist entriesToPlist(const std::vector<SharedFileEntry>& entries) {
-    Plist list = Plist::array();
-    for (const SharedFileEntry& entry : entries) {
-        Plist item = Plist::dictionary();
-        item.set("Name", Plist::string(entry.name));
-        item.set("Path", Plist::string(entry.path));
-        list.append(item);
-    }
-    return list;
-}
-
-Plist stringsToPlist(const std::vector<std::string>& strings) {
-    Plist list = Plist::array();
-    for (const std::string& text : strings)
-        list.append(Plist::string(text));
-    return list;
-}
-
-SharedFileEntry entryFromReader(const Reader& reader) {
-    SharedFileEntry entry;
-    reader.read("Name", entry.name);
-    reader.read("Path", entry.path);
-    return entry;
-}
 
 } // namespace
 
@@ -180,144 +280,12 @@ int restartProcesses(State& state, const std::string& name) {
 }
 
 Plist toPlist(const State& state) {
-    Plist plist = Plist::dictionary();
-    plist.set("OSVersion", Plist::string(state.osVersion));
-    plist.set("NetworkReachable", Plist::boolean(state.networkReachable));
-    plist.set("FullDiskAccess", Plist::boolean(state.fullDiskAccess));
-
-    Plist volume = Plist::dictionary();
-    volume.set("OutputVolume", Plist::integer(state.volume.outputVolume));
-    volume.set("OutputMuted", Plist::boolean(state.volume.outputMuted));
-    volume.set("InputVolume", Plist::integer(state.volume.inputVolume));
-    plist.set("Volume", volume);
-
-    Plist processes = Plist::array();
-    for (const SimulatedProcess& process : state.processes) {
-        Plist item = Plist::dictionary();
-        item.set("Name", Plist::string(process.name));
-        item.set("ProcessIdentifier", Plist::integer(process.processIdentifier));
-        item.set("ActivationPolicy", Plist::string(policyName(process.activationPolicy)));
-        item.set("Hidden", Plist::boolean(process.hidden));
-        item.set("Bundle", Plist::string(process.bundle));
-        item.set("Restarts", Plist::integer(process.restarts));
-        processes.append(item);
-    }
-    plist.set("Processes", processes);
-    plist.set("NextProcessIdentifier", Plist::integer(state.nextProcessIdentifier));
-
-    Plist failures = Plist::array();
-    for (const FailureRule& rule : state.failures) {
-        Plist item = Plist::dictionary();
-        item.set("Tool", Plist::string(rule.tool));
-        item.set("Arguments", Plist::string(rule.arguments));
-        item.set("Status", Plist::integer(rule.status));
-        item.set("Output", Plist::string(rule.output));
-        item.set("Error", Plist::string(rule.error));
-        failures.append(item);
-    }
-    plist.set("Failures", failures);
-
-    plist.set("RecentApplications", entriesToPlist(state.recentApplications));
-    plist.set("RecentDocuments", entriesToPlist(state.recentDocuments));
-    plist.set("RecentServers", entriesToPlist(state.recentServers));
-    plist.set("LoginItems", entriesToPlist(state.loginItems));
-    plist.set("HiddenItems", stringsToPlist(state.hiddenItems));
-
-    Plist disks = Plist::array();
-    for (const SimulatedDisk& disk : state.disks) {
-        Plist item = Plist::dictionary();
-        item.set("Identifier", Plist::string(disk.identifier));
-        item.set("Sectors", Plist::integer(disk.sectors));
-        item.set("Ejectable", Plist::boolean(disk.ejectable));
-        item.set("VolumeName", Plist::string(disk.volumeName));
-        item.set("MountPoint", Plist::string(disk.mountPoint));
-        disks.append(item);
-    }
-    plist.set("Disks", disks);
-    plist.set("NextDiskNumber", Plist::integer(state.nextDiskNumber));
-
-    Plist activities = Plist::array();
-    for (const ProcessActivity& activity : state.activities) {
-        Plist item = Plist::dictionary();
-        item.set("Identifier", Plist::integer(activity.identifier));
-        item.set("ProcessIdentifier", Plist::integer(activity.processIdentifier));
-        item.set("Options", Plist::integer(activity.options));
-        item.set("Reason", Plist::string(activity.reason));
-        activities.append(item);
-    }
-    plist.set("Activities", activities);
-    plist.set("NextActivityIdentifier", Plist::integer(state.nextActivityIdentifier));
-
-    plist.set("PasteboardItems", stringsToPlist(state.pasteboardItems));
-    plist.set("PasteboardChangeCount", Plist::integer(state.pasteboardChangeCount));
-    plist.set("OpenedURLs", stringsToPlist(state.openedURLs));
-    return plist;
+    return encode(state);
 }
 
 State stateFromPlist(const Plist& plist, const std::filesystem::path& source) {
-    const Reader reader(plist, source, "top level");
     State state;
-    reader.read("OSVersion", state.osVersion);
-    reader.read("NetworkReachable", state.networkReachable);
-    reader.read("FullDiskAccess", state.fullDiskAccess);
-
-    const Reader volume = reader.child("Volume");
-    volume.read("OutputVolume", state.volume.outputVolume);
-    volume.read("OutputMuted", state.volume.outputMuted);
-    volume.read("InputVolume", state.volume.inputVolume);
-
-    reader.readList("Processes", state.processes, [](const Reader& item) {
-        SimulatedProcess process;
-        item.read("Name", process.name);
-        item.read("ProcessIdentifier", process.processIdentifier);
-        item.read("ActivationPolicy", process.activationPolicy);
-        item.read("Hidden", process.hidden);
-        item.read("Bundle", process.bundle);
-        item.read("Restarts", process.restarts);
-        return process;
-    });
-    reader.read("NextProcessIdentifier", state.nextProcessIdentifier);
-
-    reader.readList("Failures", state.failures, [](const Reader& item) {
-        FailureRule rule;
-        item.read("Tool", rule.tool);
-        item.read("Arguments", rule.arguments);
-        item.read("Status", rule.status);
-        item.read("Output", rule.output);
-        item.read("Error", rule.error);
-        return rule;
-    });
-
-    reader.readList("RecentApplications", state.recentApplications, entryFromReader);
-    reader.readList("RecentDocuments", state.recentDocuments, entryFromReader);
-    reader.readList("RecentServers", state.recentServers, entryFromReader);
-    reader.readList("LoginItems", state.loginItems, entryFromReader);
-    reader.readStrings("HiddenItems", state.hiddenItems);
-
-    reader.readList("Disks", state.disks, [](const Reader& item) {
-        SimulatedDisk disk;
-        item.read("Identifier", disk.identifier);
-        item.read("Sectors", disk.sectors);
-        item.read("Ejectable", disk.ejectable);
-        item.read("VolumeName", disk.volumeName);
-        item.read("MountPoint", disk.mountPoint);
-        return disk;
-    });
-    reader.read("NextDiskNumber", state.nextDiskNumber);
-
-    reader.readList("Activities", state.activities, [](const Reader& item) {
-        ProcessActivity activity;
-        item.read("Identifier", activity.identifier);
-        item.read("ProcessIdentifier", activity.processIdentifier);
-        item.read("Options", activity.options);
-        item.read("Reason", activity.reason);
-        return activity;
-    });
-    reader.read("NextActivityIdentifier", state.nextActivityIdentifier);
-
-    reader.readStrings("PasteboardItems", state.pasteboardItems);
-    reader.read("PasteboardChangeCount", state.pasteboardChangeCount);
-    reader.readStrings("OpenedURLs", state.openedURLs);
+    Reader(source).read(plist, state, "top level");
     return state;
 }
 

@@ -1,12 +1,11 @@
+#include "CommandCases.h"
 #include "commands/ModuleOpen.h"
-#include "platform/RuntimeError.h"
-#include "support/FakeServices.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <vector>
 
+using commandcases::check;
+using commandcases::ProbeCases;
 using fakes::Channel;
 using fakes::Message;
 
@@ -19,107 +18,69 @@ const std::string screenEdge =
 const std::string autohideMenuBar =
     R"(osascript -e "tell application \"System Events\" to tell dock preferences to get autohide menu bar")";
 
-// The Boolean probes and the Dock's text answer share one table: results are written as text.
-std::string boolText(bool value) {
-    return value ? "True" : "False";
-}
-
-struct Case {
-    const char* probeName;
-    std::function<std::string()> probe;
-    const std::string& line;
-    std::int64_t status;
-    const char* output;
-    std::string expected;
-    std::vector<Message> shown;
-};
-
 TEST(AppleScriptProbes, AnswerByStatusAndOutput) {
-    const auto muteSound = [] { return boolText(ModuleOpen::isMuteSound()); };
-    const auto muteMicrophone = [] { return boolText(ModuleOpen::isMuteMicrophone()); };
-    const auto hideMenubar = [] { return boolText(ModuleOpen::isHideMenubarIcons()); };
-    const auto dockEdge = ModuleOpen::isDockOrientation;
-    const Case cases[] = {
-        {"isMuteSound", muteSound, outputMuted, 0, "true\n", "True", {}},
-        {"isMuteSound", muteSound, outputMuted, 0, " TRUE ", "True", {}},
-        {"isMuteSound", muteSound, outputMuted, 0, "false\n", "False", {}},
-        {"isMuteSound", muteSound, outputMuted, 0, "1", "False", {}}, // only the word true
-        {"isMuteSound", muteSound, outputMuted, 0, "", "False", {}},
-        {"isMuteSound",
-         muteSound,
+    const Message soundUnreadable{Channel::Log,
+                                  "Erreur : impossible de déterminer l'état du volume sonore (ExitCode=1)"};
+    const Message microphoneUnreadable{Channel::Log,
+                                       "Erreur lors de la lecture du niveau du micro (ExitCode=1)"};
+    const Message menuBarFailed{
+        Channel::Box,
+        "Une erreur est intervenue lors de l'écriture du fichier com.apple.systemuiserver.plist 1"};
+    const Message dockUnreadable{Channel::Log, "Impossible de déterminer la position du Dock (ExitCode=1)"};
+    const ProbeCases<bool> booleanProbes[] = {
+        {ModuleOpen::isMuteSound,
          outputMuted,
-         1,
-         "true",
-         "False",
-         {{Channel::Log, "Erreur : impossible de déterminer l'état du volume sonore (ExitCode=1)"}}},
-
+         {
+             {0, "true\n", true, {}},
+             {0, " TRUE ", true, {}},
+             {0, "false\n", false, {}},
+             {0, "1", false, {}}, // only the word true
+             {0, "", false, {}},
+             {1, "true", false, {soundUnreadable}},
+         }},
         // Compared as text.
-        {"isMuteMicrophone", muteMicrophone, inputVolume, 0, "0\n", "True", {}},
-        {"isMuteMicrophone", muteMicrophone, inputVolume, 0, "50\n", "False", {}},
-        {"isMuteMicrophone", muteMicrophone, inputVolume, 0, "0.0", "False", {}},
-        {"isMuteMicrophone", muteMicrophone, inputVolume, 0, "", "False", {}},
-        {"isMuteMicrophone",
-         muteMicrophone,
+        {ModuleOpen::isMuteMicrophone,
          inputVolume,
-         1,
-         "0",
-         "False",
-         {{Channel::Log, "Erreur lors de la lecture du niveau du micro (ExitCode=1)"}}},
-
-        // Trimmed, letter case kept.
-        {"isDockOrientation", dockEdge, screenEdge, 0, " left\n", "left", {}},
-        {"isDockOrientation", dockEdge, screenEdge, 0, "Bottom\n", "Bottom", {}},
-        {"isDockOrientation",
-         dockEdge,
-         screenEdge,
-         1,
-         "right",
-         "",
-         {{Channel::Log, "Impossible de déterminer la position du Dock (ExitCode=1)"}}},
-
+         {
+             {0, "0\n", true, {}},
+             {0, "50\n", false, {}},
+             {0, "0.0", false, {}},
+             {0, "", false, {}},
+             {1, "0", false, {microphoneUnreadable}},
+         }},
         // The untrimmed output is looked at before the status.
-        {"isHideMenubarIcons", hideMenubar, autohideMenuBar, 0, "", "False", {}},
-        {"isHideMenubarIcons",
-         hideMenubar,
+        {ModuleOpen::isHideMenubarIcons,
          autohideMenuBar,
-         1,
-         "",
-         "False",
-         {{Channel::Box,
-           "Une erreur est intervenue lors de l'écriture du fichier com.apple.systemuiserver.plist 1"}}},
-        {"isHideMenubarIcons", hideMenubar, autohideMenuBar, 0, "true\n", "False", {}},
-        {"isHideMenubarIcons", hideMenubar, autohideMenuBar, 0, " TRUE ", "False", {}},
-        {"isHideMenubarIcons", hideMenubar, autohideMenuBar, 0, "false\n", "True", {}},
-        {"isHideMenubarIcons", hideMenubar, autohideMenuBar, 0, "\n", "True", {}},
-        {"isHideMenubarIcons", hideMenubar, autohideMenuBar, 1, "true", "False", {}},
-        {"isHideMenubarIcons", hideMenubar, autohideMenuBar, 1, "false", "True", {}},
+         {
+             {0, "", false, {}},
+             {1, "", false, {menuBarFailed}},
+             {0, "true\n", false, {}},
+             {0, " TRUE ", false, {}},
+             {0, "false\n", true, {}},
+             {0, "\n", true, {}},
+             {1, "true", false, {}},
+             {1, "false", true, {}},
+         }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.probeName) + " status " + std::to_string(c.status) + " output '" +
-                     c.output + "'");
-        fakes::FakeServices services;
-        services.shells.answer(c.line, c.status, c.output);
-        EXPECT_EQ(c.probe(), c.expected);
-        EXPECT_EQ(services.shells.lines, std::vector<std::string>{c.line});
-        EXPECT_EQ(services.shells.objectsCreated, 1u);
-        EXPECT_EQ(services.messagesFake.shown, c.shown);
-    }
+    for (const auto& probe : booleanProbes)
+        check(probe);
+
+    // Trimmed, letter case kept.
+    const ProbeCases<std::string> dockEdge{ModuleOpen::isDockOrientation,
+                                           screenEdge,
+                                           {
+                                               {0, " left\n", "left", {}},
+                                               {0, "Bottom\n", "Bottom", {}},
+                                               {1, "right", "", {dockUnreadable}},
+                                           }};
+    check(dockEdge);
 }
 
 // None of these catches run-time errors: they reach the caller with nothing shown.
 TEST(AppleScriptProbes, RunTimeErrorsReachTheCaller) {
-    const std::function<void()> probes[] = {
-        ModuleOpen::isMuteSound,
-        ModuleOpen::isMuteMicrophone,
-        ModuleOpen::isDockOrientation,
-        ModuleOpen::isHideMenubarIcons,
-    };
-    for (const auto& probe : probes) {
-        fakes::FakeServices services;
-        services.shells.failNextCreation("pas de shell");
-        EXPECT_THROW(probe(), platform::RuntimeError);
-        EXPECT_TRUE(services.messagesFake.shown.empty());
-    }
+    for (auto probe : {ModuleOpen::isMuteSound, ModuleOpen::isMuteMicrophone, ModuleOpen::isHideMenubarIcons})
+        commandcases::expectErrorPassesThrough(probe);
+    commandcases::expectErrorPassesThrough(ModuleOpen::isDockOrientation);
 }
 
 } // namespace

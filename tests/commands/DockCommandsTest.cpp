@@ -1,4 +1,4 @@
-#include "ReadAndChange.h"
+#include "CommandCases.h"
 #include "commands/ModuleAction.h"
 #include "support/FakeServices.h"
 
@@ -8,6 +8,8 @@
 
 using commandcases::check;
 using commandcases::ReadAndChange;
+using commandcases::stageManagerRead;
+using commandcases::WidgetReads;
 using fakes::Channel;
 using fakes::Message;
 
@@ -28,8 +30,6 @@ const std::string dockShown =
     "osascript -e 'tell application \"System Events\" to set the autohide of the dock preferences to false'";
 const std::string dockHidden =
     "osascript -e 'tell application \"System Events\" to set the autohide of the dock preferences to true'";
-
-const std::string stageManagerRead = "/usr/bin/defaults read com.apple.WindowManager GloballyEnabled";
 
 TEST(DockCommands, HideMenubarIconsTestsTheStatusFirst) {
     const Message readFailed{Channel::Log,
@@ -98,11 +98,7 @@ TEST(DockCommands, ShowWidgetsChangesOnlyTheKeyOfTheCurrentMode) {
     const std::string standardKey = "StandardHideWidgets";
     enum Change { Hide, Show };
     struct Case {
-        std::int64_t stageManagerStatus;
-        const char* stageManagerOutput;
-        const std::string& key;
-        std::int64_t widgetsStatus;
-        const char* widgetsOutput;
+        WidgetReads reads;
         Change change;
         std::int64_t changeStatus;
         bool result;
@@ -114,27 +110,26 @@ TEST(DockCommands, ShowWidgetsChangesOnlyTheKeyOfTheCurrentMode) {
     const Message widgetsFailed{Channel::Box,
                                 "Erreur lors de la lecture de l'état d'affichage des widgets : ExitCode=2"};
     const Case cases[] = {
-        {0, "1\n", stageKey, 1, "", Hide, 0, false, {}},
-        {0, "true", stageKey, 0, "YES\n", Show, 0, true, {}},
-        {0, "0", standardKey, 0, "0", Hide, 0, false, {}},
-        {1, "", standardKey, 0, "1", Show, 0, true, {}},
+        {{0, "1\n", stageKey, 1, ""}, Hide, 0, false, {}},
+        {{0, "true", stageKey, 0, "YES\n"}, Show, 0, true, {}},
+        {{0, "0", standardKey, 0, "0"}, Hide, 0, false, {}},
+        {{1, "", standardKey, 0, "1"}, Show, 0, true, {}},
         // A failed change is shown in a box, and the result is still the state aimed at.
-        {1, "", standardKey, 1, "", Hide, 4, false, {hideFailed}},
-        {0, "1", stageKey, 0, "1", Show, 4, true, {showFailed}},
+        {{1, "", standardKey, 1, ""}, Hide, 4, false, {hideFailed}},
+        {{0, "1", stageKey, 0, "1"}, Show, 4, true, {showFailed}},
         // Stage Manager unreadable counts as off, each time the probe is asked.
-        {3, "", standardKey, 1, "", Hide, 0, false, {stageManagerFailed, stageManagerFailed}},
+        {{3, "", standardKey, 1, ""}, Hide, 0, false, {stageManagerFailed, stageManagerFailed}},
         // An unreadable widgets key counts as hidden, so the toggle shows them.
-        {1, "", standardKey, 2, "", Show, 0, true, {widgetsFailed}},
+        {{1, "", standardKey, 2, ""}, Show, 0, true, {widgetsFailed}},
     };
     for (const auto& c : cases) {
-        const std::string widgetsRead = "/usr/bin/defaults read com.apple.WindowManager " + c.key;
+        const std::string& key = c.reads.key;
         const std::string change =
-            c.change == Hide ? "/usr/bin/defaults write com.apple.WindowManager " + c.key + " -bool true"
-                             : "/usr/bin/defaults delete com.apple.WindowManager " + c.key;
-        SCOPED_TRACE(change + " after a read status " + std::to_string(c.widgetsStatus));
+            c.change == Hide ? "/usr/bin/defaults write com.apple.WindowManager " + key + " -bool true"
+                             : "/usr/bin/defaults delete com.apple.WindowManager " + key;
+        SCOPED_TRACE(change + " after a read status " + std::to_string(c.reads.widgetsStatus));
         fakes::FakeServices services;
-        services.shells.answer(stageManagerRead, c.stageManagerStatus, c.stageManagerOutput);
-        services.shells.answer(widgetsRead, c.widgetsStatus, c.widgetsOutput);
+        const std::string widgetsRead = commandcases::answer(services.shells, c.reads);
         services.shells.answer(change, c.changeStatus);
 
         EXPECT_EQ(ModuleAction::ShowWidgetsCMD(), c.result);
@@ -200,7 +195,7 @@ TEST(DockCommands, OnlyStageManagerCatchesRunTimeErrors) {
     {
         fakes::FakeServices services;
         services.shells.answer(stageManagerRead, 1);
-        services.shells.answer("/usr/bin/defaults read com.apple.WindowManager StandardHideWidgets", 1);
+        services.shells.answer(commandcases::widgetsRead("StandardHideWidgets"), 1);
         services.shells.failNextCreation("no shell", 3); // the widgets toggle's own, after the probes'
         EXPECT_THROW(ModuleAction::ShowWidgetsCMD(), platform::RuntimeError);
         EXPECT_TRUE(services.messagesFake.shown.empty());

@@ -1,4 +1,4 @@
-#include "ReadAndChange.h"
+#include "CommandCases.h"
 #include "commands/ModuleAction.h"
 #include "platform/RuntimeError.h"
 #include "support/FakeServices.h"

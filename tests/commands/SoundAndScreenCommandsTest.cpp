@@ -1,4 +1,4 @@
-#include "ReadAndChange.h"
+#include "CommandCases.h"
 #include "commands/ModuleAction.h"
 #include "support/FakeServices.h"
 

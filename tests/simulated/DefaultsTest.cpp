@@ -2,22 +2,7 @@
 
 namespace {
 
-using simtest::Answer;
-
-struct DefaultsCase {
-    const char* name;
-    const char* line;
-    std::int64_t status;
-    const char* output;
-    const char* errorStart; // the standard error begins with this; "" means it is empty
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const DefaultsCase& each, std::ostream* stream) {
-    *stream << each.name;
-}
-
-const DefaultsCase defaultsCases[] = {
+const simtest::LineCase defaultsCases[] = {
     {"MissingKey", "/usr/bin/defaults read com.apple.finder CreateDesktop", 1, "",
      "The domain/default pair of (com.apple.finder, CreateDesktop) does not exist\n"},
     {"MissingDomainKey", "defaults read com.example.none Key", 1, "",
@@ -66,20 +51,12 @@ const DefaultsCase defaultsCases[] = {
      "defaults: Not a preference domain: /etc/passwd\n"},
 };
 
-class DefaultsLine : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<DefaultsCase> {};
+class DefaultsLine : public simtest::LineTest {};
 
 TEST_P(DefaultsLine, AnswersAsMacOSDoes) {
-    const DefaultsCase& expected = GetParam();
-    const Answer answer = sh(expected.line);
-    EXPECT_EQ(answer.status, expected.status);
-    EXPECT_EQ(answer.output, expected.output);
-    if (*expected.errorStart == '\0')
-        EXPECT_EQ(answer.error, "");
-    else
-        EXPECT_TRUE(answer.error.starts_with(expected.errorStart)) << answer.error;
+    expectAnswer(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, DefaultsLine, ::testing::ValuesIn(defaultsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, DefaultsLine, ::testing::ValuesIn(defaultsCases), simtest::caseName);
 
 } // namespace

@@ -56,6 +56,14 @@ Answer runSimmac(const std::vector<std::string>& arguments, const std::vector<st
     return {run.status, run.output, shell.errorOutput()};
 }
 
+void PrintTo(const LineCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<LineCase>& info) {
+    return info.param.name;
+}
+
 SimulatedMacTest::SimulatedMacTest()
     : layout_(folder_.path() / "mac root") {
     const Answer init = simmac({"init"});
@@ -65,6 +73,18 @@ SimulatedMacTest::SimulatedMacTest()
 
 Answer SimulatedMacTest::simmac(const std::vector<std::string>& arguments) const {
     return runSimmac(arguments, environmentWith({"ORVENIL_SIMULATED_MAC=" + layout_.root().string()}));
+}
+
+void SimulatedMacTest::expectAnswer(const std::string& line, std::int64_t status, const std::string& output,
+                                    const std::string& errorStart) const {
+    SCOPED_TRACE(line);
+    const Answer answer = sh(line);
+    EXPECT_EQ(answer.status, status);
+    EXPECT_EQ(answer.output, output);
+    if (errorStart.empty())
+        EXPECT_EQ(answer.error, "");
+    else
+        EXPECT_TRUE(answer.error.starts_with(errorStart)) << answer.error;
 }
 
 } // namespace simtest

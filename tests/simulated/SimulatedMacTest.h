@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,21 @@ Answer runSimmac(const std::vector<std::string>& arguments, const std::vector<st
 // Single-quotes a word for the shell.
 std::string quoted(const std::string& word);
 
+// A shell line and how the simulated Mac answers it.
+struct LineCase {
+    const char* name;
+    const char* line;
+    std::int64_t status;
+    std::string output;
+    const char* errorStart; // the standard error begins with this; "" means it is empty
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LineCase& each, std::ostream* stream);
+
+// The case's name as the test's name, for INSTANTIATE_TEST_SUITE_P.
+std::string caseName(const ::testing::TestParamInfo<LineCase>& info);
+
 // A freshly initialised simulated Mac whose root path holds a space, so quoting is always exercised.
 class SimulatedMacTest : public ::testing::Test {
 protected:
@@ -49,6 +65,13 @@ protected:
     Answer simmac(const std::vector<std::string>& arguments) const;
     // `simmac sh -c LINE` on this root.
     Answer sh(const std::string& line) const { return simmac({"sh", "-c", line}); }
+    // Runs the line with sh() and checks its status, its output and how its standard error begins
+    // (an empty errorStart: nothing may be written there).
+    void expectAnswer(const std::string& line, std::int64_t status, const std::string& output,
+                      const std::string& errorStart) const;
+    void expectAnswer(const LineCase& expected) const {
+        expectAnswer(expected.line, expected.status, expected.output, expected.errorStart);
+    }
 
     const platform::simulated::Layout& layout() const { return layout_; }
 
@@ -56,5 +79,8 @@ private:
     TemporaryFolder folder_;
     platform::simulated::Layout layout_;
 };
+
+// A simulated Mac for each case of a table of lines.
+class LineTest : public SimulatedMacTest, public ::testing::WithParamInterface<LineCase> {};
 
 } // namespace simtest

@@ -6,17 +6,9 @@ namespace {
 
 using simtest::Answer;
 
-struct ToolLine {
-    const char* name;
-    const char* line;
-    std::int64_t status;
-    std::string output;
-    const char* errorStart; // "" when nothing is written on standard error
-};
-
 const std::string hdiutilDisk4 = "/dev/disk4          \t" + std::string(32, ' ') + "\t\n";
 
-const ToolLine toolLines[] = {
+const simtest::LineCase toolLines[] = {
     // Every reader sees what System Events wrote, where macOS keeps it.
     {"MenuBarAsTheProbeQuotesIt",
      R"(osascript -e "tell application \"System Events\" to tell dock preferences to get autohide menu bar")",
@@ -89,21 +81,13 @@ const ToolLine toolLines[] = {
      1, "", "Error: Invalid volume name: ../x\n"},
 };
 
-class SystemTool : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<ToolLine> {};
+class SystemTool : public simtest::LineTest {};
 
 TEST_P(SystemTool, AnswersAsItsNamesakeDoes) {
-    const ToolLine& expected = GetParam();
-    const Answer answer = sh(expected.line);
-    EXPECT_EQ(answer.status, expected.status);
-    EXPECT_EQ(answer.output, expected.output);
-    if (*expected.errorStart == '\0')
-        EXPECT_EQ(answer.error, "");
-    else
-        EXPECT_TRUE(answer.error.starts_with(expected.errorStart)) << answer.error;
+    expectAnswer(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, SystemTool, ::testing::ValuesIn(toolLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, SystemTool, ::testing::ValuesIn(toolLines), simtest::caseName);
 
 using RamDisks = simtest::SimulatedMacTest;
 

@@ -5,7 +5,6 @@ namespace {
 
 using platform::simulated::State;
 using platform::simulated::StateStore;
-using simtest::Answer;
 using Arguments = std::vector<std::string>;
 
 struct ToolCase {
@@ -97,13 +96,7 @@ TEST_P(ToolLine, AnswersAsMacOSDoes) {
     const ToolCase& expected = GetParam();
     for (const Arguments& verb : expected.setUp)
         ASSERT_EQ(simmac(verb).status, 0);
-    const Answer answer = sh(expected.line);
-    EXPECT_EQ(answer.status, expected.status);
-    EXPECT_EQ(answer.output, expected.output);
-    if (*expected.errorStart == '\0')
-        EXPECT_EQ(answer.error, "");
-    else
-        EXPECT_TRUE(answer.error.starts_with(expected.errorStart)) << answer.error;
+    expectAnswer(expected.line, expected.status, expected.output, expected.errorStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Simmac, ToolLine, ::testing::ValuesIn(toolCases),

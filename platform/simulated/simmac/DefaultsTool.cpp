@@ -1,8 +1,7 @@
 #include "Tool.h"
 #include "platform/simulated/PreferenceStore.h"
+#include "platform/simulated/TextCase.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -26,11 +25,6 @@ constexpr const char* usage = "Command line interface to a user's defaults.\n"
 // How macOS names the domain in its messages: the global domain by its Core Foundation name.
 std::string shownDomain(const std::string& domain) {
     return PreferenceStore::isGlobalDomain(domain) ? "kCFPreferencesAnyApplication" : domain;
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 template <typename Number>

@@ -1,19 +1,12 @@
 #include "Tool.h"
 #include "platform/RuntimeError.h"
 #include "platform/simulated/Disks.h"
+#include "platform/simulated/TextCase.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 
 namespace platform::simulated {
 namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 // The parts of `partitionDisk DEVICE 1 GPT[Format] APFS NAME 100%|R`, the only layout simulated.
 struct Partitioning {
