@@ -26,10 +26,10 @@ bool ShowWidgetsCMD(); // True: widgets are to be shown
 bool StageManager();   // True: Stage Manager is now on
 
 // Sound, microphone, appearance and screen saver.
-bool MuteSoundCMD();             // True: the sound output is now muted
-bool MuteMicrophoneCMD();        // True: the input volume is now 0
-bool DarkModeCMD();              // True: the dark appearance is now on
-bool DisableScreenSaverCMD();    // True: the screen saver's delay is now 0
+bool MuteSoundCMD();          // True: the sound output is now muted
+bool MuteMicrophoneCMD();     // True: the input volume is now 0
+bool DarkModeCMD();           // True: the dark appearance is now on
+bool DisableScreenSaverCMD(); // True: the screen saver's delay is now 0
 void ShowScreenSaverCMD();
 
 // One-shot clean-up actions.
@@ -45,9 +45,9 @@ bool PreventDisplaySleepCMD(); // True: the display is now kept awake
 bool HiddenWinApps();          // True: other applications' windows are now hidden
 
 // Run-time state, alive for the life of the process.
-extern std::shared_ptr<platform::Activity> activity;        // the display-sleep activity we hold, if any
-extern bool Flag;                                           // True from a call that began an activity
-extern std::shared_ptr<platform::ProcessInfo> ProcessInfo;  // where activities are begun and ended
-extern std::vector<std::int64_t> hiddenApps;                // pids the last hide pass hid
+extern std::shared_ptr<platform::Activity> activity;       // the display-sleep activity we hold, if any
+extern bool Flag;                                          // True from a call that began an activity
+extern std::shared_ptr<platform::ProcessInfo> ProcessInfo; // where activities are begun and ended
+extern std::vector<std::int64_t> hiddenApps;               // pids the last hide pass hid
 
 } // namespace ModuleAction
