@@ -1,8 +1,11 @@
 #include "CommandRules.h"
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 #include <limits>
 #include <locale.h>
 
@@ -15,6 +18,38 @@ constexpr std::string_view whiteSpace = " \t\n\r\v\f";
 locale_t cLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
     return locale;
+}
+
+// Case mapping needs the Unicode character classes, whatever the user's locale says.
+locale_t unicodeLocale() {
+    static const locale_t locale = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "UTF-8"})
+            if (const locale_t found = newlocale(LC_CTYPE_MASK, name, nullptr))
+                return found;
+        return locale_t{};
+    }();
+    return locale;
+}
+
+// Makes a locale the thread's own for as long as it lives.
+class ThreadLocale {
+public:
+    explicit ThreadLocale(locale_t locale)
+        : previous_(uselocale(locale)) {}
+    ~ThreadLocale() { uselocale(previous_); }
+    ThreadLocale(const ThreadLocale&) = delete;
+    ThreadLocale& operator=(const ThreadLocale&) = delete;
+
+private:
+    locale_t previous_;
+};
+
+std::string asciiLowerCased(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return result;
 }
 
 // Decimal numbers only: hexadecimal floats, "inf" and "nan" are not numbers to us.
@@ -54,10 +89,32 @@ std::string trimmed(std::string_view text) {
 }
 
 std::string lowerCased(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const locale_t unicode = unicodeLocale();
+    if (unicode == locale_t{})
+        return asciiLowerCased(text); // a system without UTF-8: the ASCII letters at least
+    const ThreadLocale inUnicode(unicode);
+    std::string result;
+    result.reserve(text.size());
+    std::mbstate_t state{};
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t left = text.size() - at;
+        wchar_t letter = 0;
+        const std::size_t length = std::mbrtowc(&letter, text.data() + at, left, &state);
+        char lowered[MB_LEN_MAX];
+        const std::size_t written =
+            length != 0 && length <= left
+                ? std::wcrtomb(lowered, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(letter))),
+                               &state)
+                : static_cast<std::size_t>(-1);
+        if (written > sizeof lowered) {
+            // A NUL, a byte that starts no character or a cut-off sequence: kept as it is.
+            result += text[at++];
+            state = std::mbstate_t{};
+            continue;
+        }
+        result.append(lowered, written);
+        at += length;
+    }
     return result;
 }
 

@@ -12,7 +12,8 @@ namespace commands {
 // Removes spaces, tabs, line ends, vertical tabs and form feeds at both ends.
 std::string trimmed(std::string_view text);
 
-// Lower-cases the ASCII letters; other bytes (accented letters in UTF-8) stay as they are.
+// Lower-cases every upper-case letter of the UTF-8 text, accented ones included; bytes that are
+// not UTF-8 stay as they are.
 std::string lowerCased(std::string_view text);
 
 // How an operation looks at the output before comparing it with fixed words.

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 namespace platform::simulated {
@@ -126,6 +127,10 @@ void writeText(const fs::path& file, const std::string& text) {
         throw RuntimeError("Cannot write " + file.string());
 }
 
+fs::path bundleFolder(const Layout& layout, const Bundle& bundle) {
+    return layout.fromMacPath(std::string(bundle.folder) + "/" + bundle.name + ".app");
+}
+
 void writeBundle(const Layout& layout, const Bundle& bundle) {
     Plist info = Plist::dictionary();
     info.set("CFBundleExecutable", Plist::string(bundle.name));
@@ -136,8 +141,7 @@ void writeBundle(const Layout& layout, const Bundle& bundle) {
         info.set("LSUIElement", Plist::boolean(true));
     if (bundle.backgroundOnly)
         info.set("LSBackgroundOnly", Plist::boolean(true));
-    const fs::path contents =
-        layout.fromMacPath(std::string(bundle.folder) + "/" + bundle.name + ".app") / "Contents";
+    const fs::path contents = bundleFolder(layout, bundle) / "Contents";
     writeText(contents / "Info.plist", info.toXml());
     writeText(contents / "MacOS" / bundle.name, "");
 }
@@ -164,22 +168,43 @@ State stateAtStart() {
     return state;
 }
 
+bool missing(const fs::path& path) {
+    std::error_code error;
+    return !fs::exists(fs::symlink_status(path, error));
+}
+
+// Only what is missing is added: a root that lost its state file, or whose seeding was cut short, keeps
+// every file and preference it already has.
 void seedFiles(const Layout& layout) {
     for (const fs::path& folder : {layout.home() / "Desktop", layout.byHostPreferences(), layout.trash(),
                                    layout.tccDatabase().parent_path(), layout.applications()})
         fs::create_directories(folder);
-    writeText(layout.home() / "Documents" / "Rapport.txt", "Rapport annuel\n");
-    writeText(layout.home() / "Downloads" / "facture.pdf", "%PDF-1.4\n");
-    writeText(layout.trash() / "Ancienne note.txt", "À jeter\n");
-    writeText(layout.trash() / "Vieux dossier" / "brouillon.txt", "Brouillon\n");
-    for (const Bundle& bundle : bundles)
-        writeBundle(layout, bundle);
+    const std::pair<fs::path, const char*> files[] = {
+        {layout.home() / "Documents" / "Rapport.txt", "Rapport annuel\n"},
+        {layout.home() / "Downloads" / "facture.pdf", "%PDF-1.4\n"},
+        {layout.trash() / "Ancienne note.txt", "À jeter\n"},
+        {layout.trash() / "Vieux dossier" / "brouillon.txt", "Brouillon\n"},
+    };
+    for (const auto& [file, text] : files) {
+        if (missing(file))
+            writeText(file, text);
+    }
+    for (const Bundle& bundle : bundles) {
+        if (missing(bundleFolder(layout, bundle)))
+            writeBundle(layout, bundle);
+    }
 
     PreferenceStore preferences(layout);
-    for (const Preference& preference : preferencesAtStart)
-        preferences.write(preference.domain, preference.key, preference.value(), preference.scope);
-    createDatabase(layout.quarantineDatabase(), quarantineSql);
-    createDatabase(layout.tccDatabase(), privacySql);
+    for (const Preference& preference : preferencesAtStart) {
+        if (!preferences.read(preference.domain, preference.key, preference.scope))
+            preferences.write(preference.domain, preference.key, preference.value(), preference.scope);
+    }
+    const std::pair<fs::path, const char*> databases[] = {{layout.quarantineDatabase(), quarantineSql},
+                                                          {layout.tccDatabase(), privacySql}};
+    for (const auto& [file, sql] : databases) {
+        if (missing(file))
+            createDatabase(file, sql);
+    }
 }
 
 // The root is ours to fill or wipe when it is missing, empty, or already holds our bookkeeping folder.

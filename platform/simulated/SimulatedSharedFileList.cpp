@@ -74,6 +74,8 @@ SharedFileListItem SimulatedSharedFileList::insertBeforeFirst(const std::string&
     const SharedFileEntry entry{displayName, *macPath};
     StateStore(layout_).update([&](State& state) {
         std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
+        // A file already in the list is moved to the new place under the new name, never listed twice.
+        std::erase_if(entries, [&](const SharedFileEntry& each) { return each.path == entry.path; });
         entries.insert(entries.begin(), entry);
     });
     lastError_ = 0;

@@ -15,7 +15,8 @@ public:
     std::vector<SharedFileListItem> snapshot() override;
     // Removes the first entry the item stands for; fnfErr (-43) when there is none.
     void remove(SharedFileListItem item) override;
-    // The file must exist in the root; fnfErr (-43) and nothing inserted otherwise.
+    // The file must exist in the root; fnfErr (-43) and nothing inserted otherwise. A file already in the
+    // list moves to the front, as LaunchServices moves it.
     SharedFileListItem insertBeforeFirst(const std::string& displayName,
                                          const std::filesystem::path& file) override;
     // The file in the root, when the entry names one that exists.

@@ -58,12 +58,14 @@ TEST_F(CleanupCommands, MissingTrashIsOnlyReported) {
 
 TEST_F(CleanupCommands, EmptyTrashDeletesEveryEntryLastFirstAndIgnoresRefusals) {
     giveTrash({"a.txt", "b", "b/inside.txt", "c.txt"});
-    services.filesFake.undeletable.insert(trash / "a.txt");
+    services.filesFake.undeletable.insert(trash / "b"); // refused in the middle of the pass
 
     ModuleAction::emptyTrashCMD();
 
-    EXPECT_EQ(services.filesFake.removed, (std::vector<std::filesystem::path>{trash / "c.txt", trash / "b"}));
-    EXPECT_EQ(services.filesFake.items, (std::set<std::filesystem::path>{trash, trash / "a.txt"}));
+    EXPECT_EQ(services.filesFake.removed,
+              (std::vector<std::filesystem::path>{trash / "c.txt", trash / "a.txt"}));
+    EXPECT_EQ(services.filesFake.items,
+              (std::set<std::filesystem::path>{trash, trash / "b", trash / "b/inside.txt"}));
     EXPECT_EQ(services.messagesFake.shown,
               (std::vector<Message>{{Channel::Log, "Corbeille vidée avec succès."}}));
 }

@@ -19,7 +19,8 @@ TEST(CommandRules, NormalisationFollowsTheOperationsTreatment) {
         {"Dark\n", Normalisation::Trimmed, "Dark"},
         {" \n\t ", Normalisation::Trimmed, ""},
         {"", Normalisation::TrimmedLowerCased, ""},
-        {"  Écran ÀB\n", Normalisation::TrimmedLowerCased, "Écran Àb"}, // only ASCII letters change
+        {"  Écran ÀB ŒUVRE\n", Normalisation::TrimmedLowerCased, "écran àb œuvre"}, // accented letters too
+        {"A\377\303B", Normalisation::TrimmedLowerCased, "a\377\303b"}, // bytes that are not UTF-8 stay
         {"\v\fa b\f", Normalisation::Trimmed, "a b"},
     };
     for (const auto& c : cases)

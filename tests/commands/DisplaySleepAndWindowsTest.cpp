@@ -1,5 +1,6 @@
 #include "commands/ModuleAction.h"
 #include "commands/ModuleOpen.h"
+#include "platform/RuntimeError.h"
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,26 @@ TEST_F(DisplaySleep, SystemsBeforeMacOS10_9AreRefusedEveryTime) {
     }
 }
 
+TEST_F(DisplaySleep, APlatformErrorLeavesFlagNegatedAndTheHeldTokenInPlace) {
+    // Beginning fails: Flag already says "kept awake", yet no token is held.
+    services.activities().failure = "no activity";
+    EXPECT_THROW(ModuleAction::PreventDisplaySleepCMD(), platform::RuntimeError);
+    EXPECT_TRUE(ModuleAction::Flag);
+    EXPECT_EQ(ModuleAction::activity, nullptr);
+    EXPECT_EQ(ModuleAction::ProcessInfo, services.processInfo());
+
+    // Ending fails: Flag already says "released", and the token stays held so it can still be ended.
+    reset();
+    services.activities().failure.clear();
+    ASSERT_TRUE(ModuleAction::PreventDisplaySleepCMD());
+    services.activities().failure = "cannot end";
+    EXPECT_THROW(ModuleAction::PreventDisplaySleepCMD(), platform::RuntimeError);
+    EXPECT_FALSE(ModuleAction::Flag);
+    ASSERT_NE(ModuleAction::activity, nullptr);
+    EXPECT_EQ(ModuleAction::activity->id, 1u);
+    EXPECT_TRUE(services.messagesFake.shown.empty());
+}
+
 using HiddenWindows = ModuleState;
 
 RunningApplication app(std::int64_t pid, std::string name,
@@ -157,6 +178,40 @@ TEST_F(HiddenWindows, HidePassThatRecordsNothingIsFollowedByAnotherHidePass) {
         const Message total{Channel::Log, "Total apps masquées : 0"};
         const Message hiding{Channel::Log, "========== MASQUAGE =========="};
         EXPECT_EQ(fresh.messagesFake.shown, (std::vector{hiding, total, hiding, total}));
+        EXPECT_TRUE(fresh.appleScriptFake.sources.empty());
+    }
+}
+
+TEST_F(HiddenWindows, AnErrorWhileHidingKeepsWhatTheHidePassRecordedSoFar) {
+    services.workspaceFake.running = {
+        app(200, "Safari"),
+        app(201, "Mail", ActivationPolicy::Regular, true),
+        app(202, "Notes"),
+        app(203, "Pages"),
+    };
+    services.workspaceFake.hideFailures = {202};
+
+    EXPECT_THROW(ModuleAction::HiddenWinApps(), platform::RuntimeError);
+
+    // Notes was recorded before it was asked to hide; Pages was never reached.
+    EXPECT_EQ(services.workspaceFake.hideRequests, (std::vector<std::int64_t>{200, 201, 202}));
+    EXPECT_EQ(ModuleAction::hiddenApps, (std::vector<std::int64_t>{200, 202}));
+    EXPECT_EQ(services.messagesFake.shown, logged({"========== MASQUAGE =========="}));
+}
+
+TEST_F(HiddenWindows, AnErrorReadingTheApplicationsLeavesTheRecordUntouched) {
+    const std::vector<std::vector<std::int64_t>> records = {{}, {200, 201}}; // a hide pass, a restore pass
+    for (const auto& record : records) {
+        fakes::FakeServices fresh;
+        fresh.workspaceFake.running = {app(200, "Safari"), app(201, "Mail")};
+        fresh.workspaceFake.listFailure = "no list";
+        ModuleAction::hiddenApps = record;
+
+        EXPECT_THROW(ModuleAction::HiddenWinApps(), platform::RuntimeError);
+
+        EXPECT_EQ(ModuleAction::hiddenApps, record);
+        EXPECT_TRUE(fresh.messagesFake.shown.empty());
+        EXPECT_TRUE(fresh.workspaceFake.hideRequests.empty());
         EXPECT_TRUE(fresh.appleScriptFake.sources.empty());
     }
 }

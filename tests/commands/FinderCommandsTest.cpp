@@ -50,6 +50,19 @@ TEST(FinderCommands, HiddenDesktopDeletesAnyValueItFinds) {
         check(ModuleAction::HiddenDesktop, desktopRead, c);
 }
 
+// Each call reads afresh on a shell object of its own: the second sees the key the first wrote.
+TEST(FinderCommands, HiddenDesktopTwiceHidesThenShowsTheIcons) {
+    fakes::FakeServices services;
+    services.shells.answer(desktopRead, 1);
+    EXPECT_TRUE(ModuleAction::HiddenDesktop());
+    services.shells.answer(desktopRead, 0, "0\n");
+    EXPECT_FALSE(ModuleAction::HiddenDesktop());
+    EXPECT_EQ(services.shells.lines,
+              (std::vector<std::string>{desktopRead, desktopWrite, desktopRead, desktopDelete}));
+    EXPECT_EQ(services.shells.objectOfLine, (std::vector<std::size_t>{0, 0, 1, 1}));
+    EXPECT_TRUE(services.messagesFake.shown.empty());
+}
+
 TEST(FinderCommands, ShowHiddenFilesLeavesAnUnrecognisedValueAlone) {
     const Message readFailed{
         Channel::Box,

@@ -95,6 +95,7 @@ TEST(PreferenceProbes, AnswerByStatusThenValue) {
              {0, "false", false, {}},
              {0, "", false, {{Channel::Log, "Valeur inattendue pour Stage Manager : "}}},
              {0, " Maybe\n", false, {{Channel::Log, "Valeur inattendue pour Stage Manager : maybe"}}},
+             {0, "ÉTEINT", false, {{Channel::Log, "Valeur inattendue pour Stage Manager : éteint"}}},
              {1, "", false, {}},
              {2, "1", false, {{Channel::Log, "Erreur shell : 2"}}},
          }},

@@ -98,4 +98,21 @@ TEST_F(DamagedState, IsNamedByEveryToolAndMendedByInit) {
     EXPECT_EQ(sh("killall Finder").status, 0);
 }
 
+TEST_F(DamagedState, LostStateIsRebuiltAndTheFilesAreKept) {
+    const std::string history = "sqlite3 ~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2 ";
+    ASSERT_EQ(
+        sh("osascript -e 'tell application \"System Events\" to tell dock preferences to set properties "
+           "to {screen edge:right}' && " +
+           history + "'DELETE FROM LSQuarantineEvent;'")
+            .status,
+        0);
+    std::filesystem::remove(layout().stateFile());
+
+    const Answer dock = sh("defaults read com.apple.dock orientation");
+    EXPECT_EQ(dock.status, 0) << dock.error;
+    EXPECT_EQ(dock.output, "right\n");
+    EXPECT_EQ(sh(history + "'SELECT COUNT(*) FROM LSQuarantineEvent;'").output, "0\n");
+    EXPECT_EQ(StateStore(layout()).load().processes.front().name, "Finder");
+}
+
 } // namespace

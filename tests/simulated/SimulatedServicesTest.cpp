@@ -250,6 +250,19 @@ TEST_F(SimulatedServices, LoginItemsAreInsertedResolvedAndRemoved) {
     EXPECT_EQ(reopened->lastError(), -43);
 }
 
+TEST_F(SimulatedServices, InsertingAListedFileMovesItToTheFront) {
+    changeState([](State& state) {
+        state.loginItems = {{"Safari", "/Applications/Safari.app"},
+                            {"Old name", "/Applications/Orvenil.app"}};
+    });
+    auto list = services().openSharedFileList(SharedFileListKind::LoginItems);
+    list->insertBeforeFirst("Launch Orvenil", layout().applications() / "Orvenil.app");
+    EXPECT_EQ(list->lastError(), 0);
+    EXPECT_EQ(state().loginItems,
+              (std::vector<platform::simulated::SharedFileEntry>{
+                  {"Launch Orvenil", "/Applications/Orvenil.app"}, {"Safari", "/Applications/Safari.app"}}));
+}
+
 TEST_F(SimulatedServices, RecentItemsResolveOnlyToFilesOfTheRoot) {
     auto servers = services().openSharedFileList(SharedFileListKind::RecentServers);
     EXPECT_EQ(servers->resolve(servers->snapshot().at(0), 1), std::nullopt); // a URL, not a file

@@ -162,12 +162,25 @@ std::string FakeSystem::environmentVariable(const std::string& name) {
 
 std::shared_ptr<platform::Activity> FakeProcessInfo::beginActivity(std::uint64_t options,
                                                                    const std::string& reason) {
+    throwIfSet(failure);
     begun.push_back({options, reason});
     return std::make_shared<platform::Activity>(platform::Activity{begun.size()});
 }
 
+void FakeProcessInfo::endActivity(const platform::Activity& activity) {
+    throwIfSet(failure);
+    ended.push_back(activity.id);
+}
+
+std::vector<platform::RunningApplication> FakeWorkspace::runningApplications() {
+    throwIfSet(listFailure);
+    return running;
+}
+
 bool FakeWorkspace::hide(std::int64_t processIdentifier) {
     hideRequests.push_back(processIdentifier);
+    if (hideFailures.contains(processIdentifier))
+        throw platform::RuntimeError("hide refused", 4);
     for (auto& application : running)
         if (application.processIdentifier == processIdentifier)
             application.hidden = true;

@@ -132,7 +132,7 @@ class FakeProcessInfo final : public platform::ProcessInfo {
 public:
     std::shared_ptr<platform::Activity> beginActivity(std::uint64_t options,
                                                       const std::string& reason) override;
-    void endActivity(const platform::Activity& activity) override { ended.push_back(activity.id); }
+    void endActivity(const platform::Activity& activity) override;
 
     struct Begun {
         std::uint64_t options;
@@ -140,12 +140,13 @@ public:
     };
     std::vector<Begun> begun;
     std::vector<std::uint64_t> ended;
+    std::string failure; // when set, beginning or ending an activity raises a RuntimeError with it
 };
 
 class FakeWorkspace final : public platform::Workspace {
 public:
     platform::RunningApplication currentApplication() override { return self; }
-    std::vector<platform::RunningApplication> runningApplications() override { return running; }
+    std::vector<platform::RunningApplication> runningApplications() override;
     bool hide(std::int64_t processIdentifier) override;
     // Records the request and answers launchAnswer.
     std::optional<platform::RunningApplication> launchApplication(const std::filesystem::path& bundle,
@@ -167,6 +168,8 @@ public:
     platform::RunningApplication self{100, platform::ActivationPolicy::Accessory, false, "Orvenil"};
     std::vector<platform::RunningApplication> running;
     std::vector<std::int64_t> hideRequests;
+    std::set<std::int64_t> hideFailures; // hide() records the request, then raises a RuntimeError
+    std::string listFailure;             // when set, runningApplications() raises a RuntimeError with it
     std::vector<Launch> launches;
     std::optional<platform::RunningApplication> launchAnswer; // none: the launch fails
     std::vector<std::string> openedURLs;
