@@ -4,7 +4,7 @@
 
 namespace platform {
 
-enum class DialogIcon { Note, Caution, Stop };
+enum class DialogIcon { Note, Caution, Stop, Question };
 
 // A modal dialog that stands on its own, not attached to a window.
 struct Dialog {

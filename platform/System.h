@@ -19,6 +19,12 @@ public:
     // TransformProcessType on the current process with kProcessTransformToBackgroundApplication: no
     // Dock icon and no menu bar of its own. Answers the OSStatus (0 when it succeeded).
     virtual std::int32_t transformToBackgroundApplication() = 0;
+
+    // Whether the system appearance is dark at this moment.
+    virtual bool isDarkAppearance() = 0;
+
+    // The system beep (NSBeep).
+    virtual void beep() = 0;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "SimulatedSystem.h"
 
+#include "PreferenceStore.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
 
@@ -53,6 +54,16 @@ std::int32_t SimulatedSystem::transformToBackgroundApplication() {
         }
     });
     return found ? 0 : procNotFound;
+}
+
+bool SimulatedSystem::isDarkAppearance() {
+    const std::optional<Plist> style =
+        PreferenceStore(layout_).read("NSGlobalDomain", "AppleInterfaceStyle", PreferenceScope::AnyHost);
+    return style && style->kind() == Plist::Kind::String && style->toString() == "Dark";
+}
+
+void SimulatedSystem::beep() {
+    StateStore(layout_).update([](State& state) { ++state.beeps; });
 }
 
 } // namespace platform::simulated

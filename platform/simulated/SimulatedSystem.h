@@ -23,6 +23,12 @@ public:
     // procNotFound (-600) when it no longer runs.
     std::int32_t transformToBackgroundApplication() override;
 
+    // Dark when the global domain's AppleInterfaceStyle is "Dark", as on macOS.
+    bool isDarkAppearance() override;
+
+    // Counted in the state, so people and tests can hear it.
+    void beep() override;
+
 private:
     Layout layout_;
     std::int64_t processIdentifier_;

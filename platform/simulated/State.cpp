@@ -117,6 +117,7 @@ struct Fields<State> {
         Field{"PasteboardItems", &State::pasteboardItems},
         Field{"PasteboardChangeCount", &State::pasteboardChangeCount},
         Field{"OpenedURLs", &State::openedURLs},
+        Field{"Beeps", &State::beeps},
     };
 };
 

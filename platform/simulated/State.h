@@ -89,6 +89,7 @@ struct State {
     std::vector<std::string> pasteboardItems; // the general pasteboard's contents, as text
     std::int64_t pasteboardChangeCount = 0;
     std::vector<std::string> openedURLs; // every URL opened, oldest first
+    std::int64_t beeps = 0;              // system beeps sounded
     bool operator==(const State&) const = default;
 };
 

@@ -105,7 +105,12 @@ public:
         return transformStatus;
     }
 
+    bool isDarkAppearance() override { return dark; }
+    void beep() override { ++beeps; }
+
     std::pair<int, int> version{15, 0};
+    bool dark = false;
+    int beeps = 0;
     std::map<std::string, std::string> environment;
     int transforms = 0;
     std::int32_t transformStatus = 0;

@@ -88,6 +88,7 @@ int runShow(VerbContext& context) {
     out << "Opened URLs:" << (state.openedURLs.empty() ? " none" : "") << "\n";
     for (const std::string& url : state.openedURLs)
         out << "  " << url << "\n";
+    out << "System beeps: " << state.beeps << "\n";
     showPreferences(context);
     return 0;
 }
