@@ -4,6 +4,7 @@
 #include "platform/simulated/StateStore.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -114,5 +115,74 @@ TEST_F(DamagedState, LostStateIsRebuiltAndTheFilesAreKept) {
     EXPECT_EQ(sh(history + "'SELECT COUNT(*) FROM LSQuarantineEvent;'").output, "0\n");
     EXPECT_EQ(StateStore(layout()).load().processes.front().name, "Finder");
 }
+
+struct OutOfRangeCase {
+    const char* name;
+    const char* key; // the top-level key that gets the value
+    Plist value;
+    const char* named;            // the key the message names
+    std::vector<std::string> run; // simmac's arguments
+    const char* teller;           // who reports it
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const OutOfRangeCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+Plist volumeOf(std::int64_t level) {
+    Plist volume = Plist::dictionary();
+    volume.set("OutputVolume", Plist::integer(level));
+    return volume;
+}
+
+constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+
+const OutOfRangeCase outOfRangeCases[] = {
+    {"ProcessCounterByKillall",
+     "NextProcessIdentifier",
+     Plist::integer(largest),
+     "NextProcessIdentifier",
+     {"sh", "-c", "killall Finder"},
+     "killall"},
+    {"ProcessCounterBySetApp",
+     "NextProcessIdentifier",
+     Plist::integer(largest),
+     "NextProcessIdentifier",
+     {"set", "app", "Notes", "running"},
+     "simmac"},
+    {"DiskCounterByHdiutil",
+     "NextDiskNumber",
+     Plist::integer(largest),
+     "NextDiskNumber",
+     {"sh", "-c", "hdiutil attach -nomount ram://8"},
+     "hdiutil"},
+    {"VolumeBeyond100",
+     "Volume",
+     volumeOf(1000),
+     "OutputVolume",
+     {"sh", "-c", "osascript -e 'output muted of (get volume settings)'"},
+     "osascript"},
+};
+
+class OutOfRangeState : public simtest::SimulatedMacTest,
+                        public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+TEST_P(OutOfRangeState, IsADamagedFileNamedByWhoeverReadsIt) {
+    const OutOfRangeCase& expected = GetParam();
+    Plist state = toPlist(StateStore(layout()).load());
+    state.set(expected.key, expected.value);
+    const std::string bytes = state.toXml();
+    writeFileAtomically(layout().stateFile(), bytes);
+
+    const Answer answer = simmac(expected.run);
+    EXPECT_EQ(answer.status, 2);
+    EXPECT_EQ(answer.error, std::string(expected.teller) + ": Damaged state file: " +
+                                layout().stateFile().string() + " (" + expected.named + ")\n");
+    EXPECT_EQ(readWholeFile(layout().stateFile()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, OutOfRangeState, ::testing::ValuesIn(outOfRangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
