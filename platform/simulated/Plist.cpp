@@ -1,5 +1,6 @@
 #include "Plist.h"
 
+#include "PlistNesting.h"
 #include "platform/RuntimeError.h"
 
 #include <algorithm>
@@ -132,7 +133,9 @@ Plist Plist::string(const std::string& value) {
 
 Plist Plist::parse(const std::string& bytes, const std::filesystem::path& source) {
     plist_t node = nullptr;
-    if (!bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max())
+    // libplist recurses once per level, and so does everything that walks the result.
+    if (!bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max() &&
+        nestingWithin(bytes, maximumPlistNesting))
         plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (node == nullptr)
         throw RuntimeError("Damaged property list: " + source.string());

@@ -1,3 +1,4 @@
+#include "PlistSamples.h"
 #include "SimulatedMacTest.h"
 #include "platform/simulated/AtomicFile.h"
 #include "platform/simulated/PreferenceStore.h"
@@ -55,6 +56,8 @@ const DamageCase damageCases[] = {
      }},
     {"Empty", [](const std::string&) { return std::string(); }},
     {"NotADictionary", [](const std::string&) { return Plist::string("text").toXml(); }},
+    {"DeeplyNestedXml", [](const std::string&) { return simtest::nestedXml(200000); }},
+    {"DeeplyNestedBinary", [](const std::string&) { return simtest::nestedBinary(300000); }},
 };
 
 class DamagedPreferences : public simtest::SimulatedMacTest,
@@ -81,13 +84,19 @@ TEST_P(DamagedPreferences, AreNamedAndLeftAlone) {
 INSTANTIATE_TEST_SUITE_P(Simmac, DamagedPreferences, ::testing::ValuesIn(damageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class DamagedState : public simtest::SimulatedMacTest {};
+const DamageCase stateDamageCases[] = {
+    damageCases[0],
+    damageCases[1],
+    {"DeeplyNestedXml", [](const std::string&) { return simtest::nestedXml(200000); }},
+    {"DeeplyNestedBinary", [](const std::string&) { return simtest::nestedBinary(300000); }},
+};
 
-TEST_F(DamagedState, IsNamedByEveryToolAndMendedByInit) {
+class DamagedState : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedState, IsNamedByEveryToolAndMendedByInit) {
     const auto dock = layout().preferences() / "com.apple.dock.plist";
     const auto dockBefore = readWholeFile(dock);
-    const std::string state = readWholeFile(layout().stateFile()).value();
-    writeFileAtomically(layout().stateFile(), state.substr(0, state.size() / 2));
+    writeFileAtomically(layout().stateFile(), GetParam().damage(readWholeFile(layout().stateFile()).value()));
 
     const Answer killall = sh("killall Finder");
     EXPECT_EQ(killall.status, 2);
@@ -99,7 +108,12 @@ TEST_F(DamagedState, IsNamedByEveryToolAndMendedByInit) {
     EXPECT_EQ(sh("killall Finder").status, 0);
 }
 
-TEST_F(DamagedState, LostStateIsRebuiltAndTheFilesAreKept) {
+INSTANTIATE_TEST_SUITE_P(Simmac, DamagedState, ::testing::ValuesIn(stateDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class LostState : public simtest::SimulatedMacTest {};
+
+TEST_F(LostState, IsRebuiltAndTheFilesAreKept) {
     const std::string history = "sqlite3 ~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2 ";
     ASSERT_EQ(
         sh("osascript -e 'tell application \"System Events\" to tell dock preferences to set properties "
