@@ -42,6 +42,9 @@ Layout::Layout(std::filesystem::path root)
     // "/a/b/" normalises to "/a/b/": drop the empty last part so every path below reads the same.
     if (!root_.has_filename() && root_.has_parent_path() && root_ != root_.root_path())
         root_ = root_.parent_path();
+    // The tools folder is the shell's whole PATH, which a colon would cut in two.
+    if (root_.string().find(':') != std::string::npos)
+        throw RuntimeError("The simulated Mac's root cannot hold a colon (':'): " + root_.string());
 }
 
 std::string Layout::userName() {

@@ -20,7 +20,7 @@ public:
                                              const std::optional<std::string>& xdgStateHome,
                                              const std::optional<std::string>& home);
 
-    // A layout over this root (made absolute).
+    // A layout over this root (made absolute). Throws RuntimeError for a root whose path holds a colon.
     explicit Layout(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -216,19 +217,38 @@ void requireOwnRoot(const Layout& layout) {
     throw RuntimeError("Not a simulated Mac, and not empty: " + layout.root().string());
 }
 
+// Where the real tools are taken from: the system's own folders, whatever PATH the caller has.
+constexpr const char* systemFolders[] = {"/usr/local/bin", "/usr/bin", "/bin"};
+
+// Each link's name and target: the simulated tools, then the real ones this machine has.
+std::vector<std::pair<std::string_view, fs::path>> toolLinks(const fs::path& simmac) {
+    std::vector<std::pair<std::string_view, fs::path>> links;
+    for (const std::string_view name : toolNames)
+        links.emplace_back(name, simmac);
+    for (const std::string_view name : realToolNames) {
+        for (const fs::path folder : systemFolders) {
+            if (::access((folder / name).c_str(), X_OK) == 0) {
+                links.emplace_back(name, folder / name);
+                break;
+            }
+        }
+    }
+    return links;
+}
+
 // Each link is made beside its final name and renamed over it, so a tool started meanwhile finds either
 // the old link or the new one.
 void linkTools(const Layout& layout, const fs::path& simmac) {
     std::error_code error;
-    for (const std::string_view name : toolNames) {
+    for (const auto& [name, target] : toolLinks(simmac)) {
         const fs::path link = layout.toolsFolder() / name;
-        if (fs::read_symlink(link, error) == simmac)
+        if (fs::read_symlink(link, error) == target)
             continue;
         RootLock lock(layout);
         fs::create_directories(layout.toolsFolder());
         const fs::path temporary = layout.toolsFolder() / ("." + std::string(name) + ".new");
         fs::remove(temporary, error);
-        fs::create_symlink(simmac, temporary);
+        fs::create_symlink(target, temporary);
         fs::rename(temporary, link);
     }
 }

@@ -13,11 +13,15 @@ namespace platform::simulated {
 inline constexpr std::array<std::string_view, 7> toolNames = {"defaults", "osascript", "killall", "open",
                                                               "hdiutil",  "diskutil",  "ping"};
 
+// The machine's own programs that the program's command lines call besides the simulated tools, linked
+// beside them because the shell's PATH holds nothing else.
+inline constexpr std::array<std::string_view, 2> realToolNames = {"sh", "sqlite3"};
+
 // The simmac executable of this build, for processes that are not simmac themselves.
 std::filesystem::path builtSimmac();
 
 // Makes sure the root holds a seeded simulated Mac, seeding it under the lock on first use, and that the
-// tool links point to `simmac`. Cheap when it already does.
+// tool links point to `simmac` and to the real tools. Cheap when it already does.
 void ensureSeeded(const Layout& layout, const std::filesystem::path& simmac);
 
 // Puts an application bundle (a folder with its Info.plist) in /Applications, as an installer would: one of

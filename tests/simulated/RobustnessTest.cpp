@@ -14,11 +14,14 @@ using simtest::Answer;
 
 class Concurrency : public simtest::SimulatedMacTest {};
 
+// The shell finds no program of the machine but sh and sqlite3, so the counting is spelt out.
+const std::string sixteen = "sixteen='1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16'; ";
+
 TEST_F(Concurrency, SixteenWritersOfOneDomainLoseNoKey) {
     // Half spell the domain with a capital: still one domain, one file.
     const Answer answer =
-        sh("for i in $(seq 1 16); do d=com.example.race; [ $((i % 2)) -eq 0 ] && d=com.example.Race;"
-           " defaults write $d key$i -int $i & done; wait");
+        sh(sixteen + "for i in $sixteen; do d=com.example.race; [ $((i % 2)) -eq 0 ] && d=com.example.Race;"
+                     " defaults write $d key$i -int $i & done; wait");
     ASSERT_EQ(answer.status, 0) << answer.error;
     const auto domain = PreferenceStore(layout()).readDomain("com.example.race", PreferenceScope::AnyHost);
     ASSERT_TRUE(domain);
@@ -32,7 +35,7 @@ TEST_F(Concurrency, SixteenWritersOfOneDomainLoseNoKey) {
 }
 
 TEST_F(Concurrency, SixteenRestartsAreAllCounted) {
-    ASSERT_EQ(sh("for i in $(seq 1 16); do killall Dock & done; wait").status, 0);
+    ASSERT_EQ(sh(sixteen + "for i in $sixteen; do killall Dock & done; wait").status, 0);
     State state = StateStore(layout()).load();
     EXPECT_EQ(processesNamed(state, "Dock").front()->restarts, 16);
 }
