@@ -43,6 +43,7 @@ public:
     std::filesystem::path toolsFolder() const;  // simmac/bin: the tool links, first on the shell's PATH
     std::filesystem::path stateFile() const;    // simmac/state.plist
     std::filesystem::path lockFile() const;     // simmac/lock
+    std::filesystem::path markFile() const;     // simmac/mark: written by seeding alone
 
     // The file a macOS path names on this simulated Mac ("/Applications/X.app" → <root>/Applications/X.app).
     // ".." never climbs above the root, as it never climbs above "/". Throws RuntimeError for a relative

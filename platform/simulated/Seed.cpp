@@ -2,6 +2,7 @@
 
 #include "FileLock.h"
 #include "PreferenceStore.h"
+#include "RootFolder.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
 
@@ -174,8 +175,7 @@ bool missing(const fs::path& path) {
     return !fs::exists(fs::symlink_status(path, error));
 }
 
-// Only what is missing is added: a root that lost its state file, or whose seeding was cut short, keeps
-// every file and preference it already has.
+// Only what is missing is added.
 void seedFiles(const Layout& layout) {
     for (const fs::path& folder : {layout.home() / "Desktop", layout.byHostPreferences(), layout.trash(),
                                    layout.tccDatabase().parent_path(), layout.applications()})
@@ -206,15 +206,6 @@ void seedFiles(const Layout& layout) {
         if (missing(file))
             createDatabase(file, sql);
     }
-}
-
-// The root is ours to fill or wipe when it is missing, empty, or already holds our bookkeeping folder.
-void requireOwnRoot(const Layout& layout) {
-    std::error_code error;
-    if (!fs::exists(layout.root(), error) || fs::is_empty(layout.root(), error) ||
-        fs::is_directory(layout.simmacFolder(), error))
-        return;
-    throw RuntimeError("Not a simulated Mac, and not empty: " + layout.root().string());
 }
 
 // Where the real tools are taken from: the system's own folders, whatever PATH the caller has.
@@ -253,6 +244,19 @@ void linkTools(const Layout& layout, const fs::path& simmac) {
     }
 }
 
+// Adds what is missing, the state last: a root that lost its state file keeps every file and preference
+// it still has.
+void seedAround(const Layout& layout) {
+    seedFiles(layout);
+    StateStore(layout).replace(stateAtStart());
+}
+
+// A whole simulated Mac in a folder that holds nothing but the mark.
+void seedAll(const Layout& layout, const fs::path& simmac) {
+    seedAround(layout);
+    linkTools(layout, simmac);
+}
+
 } // namespace
 
 fs::path builtSimmac() {
@@ -271,31 +275,36 @@ void installApplication(const Layout& layout, const std::string& name) {
 }
 
 void ensureSeeded(const Layout& layout, const fs::path& simmac) {
-    if (!fs::exists(layout.stateFile())) {
-        requireOwnRoot(layout);
-        RootLock lock(layout);
-        if (!fs::exists(layout.stateFile())) {
-            seedFiles(layout);
-            StateStore(layout).replace(stateAtStart()); // last: its presence means "seeded"
-        }
+    while (useOfRoot(layout) == RootUse::Vacant) {
+        RootBuild build(layout);
+        seedAll(build.layout(), simmac);
+        if (build.fillVacantRoot())
+            break;
     }
+    if (!fs::exists(layout.stateFile())) {
+        RootLock lock(layout);
+        if (!fs::exists(layout.stateFile()))
+            seedAround(layout);
+    }
+    requireComplete(layout);
     linkTools(layout, simmac);
 }
 
 void resetRoot(const Layout& layout, const fs::path& simmac) {
-    requireOwnRoot(layout);
-    {
+    for (;;) {
+        const RootUse use = useOfRoot(layout);
+        RootBuild build(layout);
+        seedAll(build.layout(), simmac);
+        if (use == RootUse::Vacant) {
+            if (build.fillVacantRoot())
+                return;
+            continue;
+        }
+        // Under the lock no writer is between reading the old root and writing to it.
         RootLock lock(layout);
-        for (const auto& entry : fs::directory_iterator(layout.root())) {
-            if (entry.path() != layout.simmacFolder())
-                fs::remove_all(entry.path());
-        }
-        for (const auto& entry : fs::directory_iterator(layout.simmacFolder())) {
-            if (entry.path() != layout.lockFile())
-                fs::remove_all(entry.path());
-        }
+        if (build.replaceRoot())
+            return;
     }
-    ensureSeeded(layout, simmac);
 }
 
 } // namespace platform::simulated
