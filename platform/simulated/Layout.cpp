@@ -111,6 +111,10 @@ std::filesystem::path Layout::markFile() const {
     return simmacFolder() / "mark";
 }
 
+std::filesystem::path Layout::previousRoot() const {
+    return simmacFolder() / "previous";
+}
+
 std::filesystem::path Layout::fromMacPath(const std::string& macPath) const {
     const std::filesystem::path path(macPath);
     if (!path.is_absolute())

@@ -44,6 +44,7 @@ public:
     std::filesystem::path stateFile() const;    // simmac/state.plist
     std::filesystem::path lockFile() const;     // simmac/lock
     std::filesystem::path markFile() const;     // simmac/mark: written by seeding alone
+    std::filesystem::path previousRoot() const; // simmac/previous: the root the last reset replaced
 
     // The file a macOS path names on this simulated Mac ("/Applications/X.app" → <root>/Applications/X.app).
     // ".." never climbs above the root, as it never climbs above "/". Throws RuntimeError for a relative

@@ -57,6 +57,19 @@ std::string buildPrefix(const fs::path& root) {
     return "." + root.filename().string() + ".new-";
 }
 
+// Removes a build, or an old root, with its mark last: a removal cut short leaves it known as ours.
+void removeMarked(const fs::path& folder) {
+    const Layout layout(folder);
+    std::error_code error;
+    for (const fs::path& each : {folder, layout.simmacFolder()}) {
+        for (const auto& entry : fs::directory_iterator(each, error)) {
+            if (entry.path() != layout.simmacFolder() && entry.path() != layout.markFile())
+                fs::remove_all(entry.path(), error);
+        }
+    }
+    fs::remove_all(folder, error);
+}
+
 // Builds of this root that no process is making any longer: nobody holds their lock. Only what carries
 // the mark, or nothing at all, is ours to remove.
 void removeAbandonedBuilds(const fs::path& root) {
@@ -71,7 +84,7 @@ void removeAbandonedBuilds(const fs::path& root) {
             continue;
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && stillAt(descriptor, build) &&
             (hasMark(build) || fs::is_empty(build, error)))
-            fs::remove_all(build, error);
+            removeMarked(build);
         ::close(descriptor);
     }
 }
@@ -170,8 +183,7 @@ RootBuild::~RootBuild() {
 }
 
 void RootBuild::discard() noexcept {
-    std::error_code error;
-    fs::remove_all(folder_.path, error);
+    removeMarked(folder_.path);
     ::close(folder_.descriptor);
 }
 
@@ -185,8 +197,14 @@ bool RootBuild::fillVacantRoot() {
 }
 
 bool RootBuild::replaceRoot() {
-    if (::renameat2(AT_FDCWD, folder_.path.c_str(), AT_FDCWD, root_.c_str(), RENAME_EXCHANGE) == 0)
+    if (::renameat2(AT_FDCWD, folder_.path.c_str(), AT_FDCWD, root_.c_str(), RENAME_EXCHANGE) == 0) {
+        // A process may be halfway through a path in the old root: it is kept inside the new one until the
+        // next reset, and the one it kept in turn goes.
+        const Layout replaced(root_);
+        if (::rename(folder_.path.c_str(), replaced.previousRoot().c_str()) == 0)
+            removeMarked(Layout(replaced.previousRoot()).previousRoot());
         return true;
+    }
     if (errno == ENOENT)
         return false;
     throw RuntimeError("Cannot reset the simulated Mac in " + root_.string() + ": " + std::strerror(errno),

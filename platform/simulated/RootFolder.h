@@ -44,8 +44,9 @@ public:
     // process seeded it first).
     bool fillVacantRoot();
 
-    // Puts the build in place of the existing root in one step; the old root goes when this object does.
-    // Run it under the root's lock. Answers false when the root has gone meanwhile.
+    // Puts the build in place of the existing root in one step. The old root is kept in the new one
+    // (Layout::previousRoot) until the next reset, for processes still inside it. Run it under the root's
+    // lock. Answers false when the root has gone meanwhile.
     bool replaceRoot();
 
     // The build folder, with a descriptor that holds a lock on it while it is being made.
