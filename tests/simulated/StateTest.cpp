@@ -32,6 +32,7 @@ State everyPartSet() {
     state.pasteboardItems = {"un"};
     state.pasteboardChangeCount = 3;
     state.openedURLs = {"https://example.com/"};
+    state.beeps = 2;
     return state;
 }
 
@@ -74,6 +75,7 @@ const char* const writtenBefore = R"(<?xml version="1.0" encoding="UTF-8"?>
 <key>PasteboardItems</key><array><string>un</string></array>
 <key>PasteboardChangeCount</key><integer>3</integer>
 <key>OpenedURLs</key><array><string>https://example.com/</string></array>
+<key>Beeps</key><integer>2</integer>
 </dict></plist>
 )";
 

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "MyCocoamenuitem.h"
+#include "platform/RuntimeError.h"
+
+#include <QApplication>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class StatusItem;
+
+// The program's one application object: version data, the status item with its menu and every item, and
+// the four application events.
+class App final : public QApplication {
+    Q_OBJECT
+public:
+    using Item = std::shared_ptr<MyCocoamenuitem>;
+
+    App(int& argc, char** argv);
+    ~App() override;
+
+    // The application events. Each runs behind guarded(), so its errors end in Event_UnhandledException.
+    // Closing runs once, when the event loop ends (exit(status) asks for that).
+    bool Event_UnhandledException(const platform::RuntimeError& error);
+    void Event_Opening();
+    void Event_Closing();
+    void Event_AppearanceChanged();
+
+    // True when the process may read the user's privacy database, or on systems older than macOS 10.14.
+    bool HasFullDiskAccess();
+
+    // Runs one entry point from the event loop: no exception leaves it, every error reaches
+    // Event_UnhandledException.
+    void guarded(const std::function<void()>& handler);
+
+    // Version data.
+    static constexpr int MajorVersion = 1;
+    static constexpr int MinorVersion = 7;
+    static constexpr int BugVersion = 0;
+    static constexpr const char* StageCode = "final";
+    static constexpr const char* Version = "1.7";
+    static constexpr const char* ProductName = "Orvenil";
+    static constexpr const char* Copyright = "© 2024 Orvenil. Tous droits réservés.";
+
+    // The items that a click relabels, as the last build made them.
+    Item MaskMenubar;
+    Item QuitMenu;
+    Item MaskDesktopIconsMenu;
+    Item OpenBrastelMenu;
+    Item ShowLibraryMenu;
+    Item ShowHiddenFilesMenu;
+    Item ShowFilesExtMenu;
+    Item DarkModeMenu;
+    Item DisableScreenSaverMenu;
+    Item MuteMenu;
+    Item MuteMicroMenu;
+    Item sma; // Dock edges: bottom, left, right
+    Item smb;
+    Item smc;
+    Item PreventDisplaySleep;
+    Item DisplayWidgets;
+    Item MaskedApps;
+    Item ShowStageManager;
+
+protected:
+    // Makes a new status item and the whole menu from the probes.
+    void buildMenu();
+
+    std::shared_ptr<StatusItem> s;
+    std::shared_ptr<QMenu> m;
+
+private:
+    struct Row;
+    static const std::vector<Row>& menuRows();
+    void addRow(const Row& row);
+    void addSubMenu(MyCocoamenuitem& dockItem);
+
+    Item DockMenu;
+    Item EmptyClipboardMenu;
+    Item EmptyTrashMenu;
+    Item CreateRAMDiskMenu;
+    Item ScreenSaverMenu;
+    Item AboutMenu;
+    Item EjectDisksMenu;
+    Item ClearRecentsItemsMenu;
+    Item ClearHistoryMenu;
+    std::vector<std::shared_ptr<QAction>> items; // keeps every Dock submenu's items alive
+
+    bool closed_ = false;
+
+    friend class AppInspector; // the tests look at what a build made
+};
+
+// The running application object.
+App& App();

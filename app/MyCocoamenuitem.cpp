@@ -1,0 +1,18 @@
+#include "MyCocoamenuitem.h"
+
+#include "App.h"
+
+MyCocoamenuitem::MyCocoamenuitem(QObject* parent)
+    : QAction(parent) {
+    connect(this, &QAction::triggered, this, [this] { App().guarded([this] { Event_Action(); }); });
+}
+
+void MyCocoamenuitem::setState(int state) {
+    setCheckable(state == 1);
+    setChecked(state == 1);
+}
+
+void MyCocoamenuitem::Event_Action() {
+    if (ID == 1)
+        App().exit(0);
+}

@@ -1,0 +1,9 @@
+#include "SimulatedPlatform.h"
+
+SimulatedPlatform::SimulatedPlatform()
+    : layout_(platform::simulated::Layout::fromEnvironment())
+    , log_(layout_, "Orvenil")
+    , messages_(dialogs_, log_)
+    , services_(layout_, messages_)
+    , installed_(services_)
+    , appearance_(QString::fromStdString(layout_.preferences().string())) {}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Orvenil in the system tray against the simulated Mac.
+# With no display, or no system tray on it, it runs Orvenil on a virtual display (Xvfb + trayer) instead,
+# opens its menu as a person would and saves screenshots under build/screenshots/, then ends everything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup-debian.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --target orvenil simmac >/dev/null
+bin=build/default/app/orvenil
+simmac=build/default/platform/simulated/simmac
+"$simmac" show >/dev/null 2>&1 || "$simmac" init
+
+# Whether the display answers and something owns its system-tray selection.
+has_tray() {
+    [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1 || return 1
+    command -v python3 >/dev/null || return 0
+    python3 - <<'PY'
+import ctypes, ctypes.util, os, sys
+x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+d = x.XOpenDisplay(None)
+sys.exit(0 if d and x.XGetSelectionOwner(d, x.XInternAtom(d, b"_NET_SYSTEM_TRAY_S0", 0)) else 1)
+PY
+}
+
+if has_tray; then
+    exec "$bin"
+fi
+
+exec scripts/screenshots.sh "$bin" "$simmac"
