@@ -49,6 +49,12 @@ QLabel& addLabel(QWidget& window, const char* name, const QRect& frame, const QS
     return label;
 }
 
+// The window is laid out in points, and so are its font sizes: a Qt pixel is a Mac point, while a Qt point
+// is 4/3 of a pixel on other systems and would overflow the labels there.
+void setSize(QFont& font, int points) {
+    font.setPixelSize(points);
+}
+
 template <class Change>
 void changeFont(QWidget& control, Change change) {
     QFont font = control.font();
@@ -124,7 +130,8 @@ void AboutBox::_CreateControls0() {
 
     auto& separator = add<QFrame>(*this, "Separator1", {20, 264, 240, 20});
     separator.setFrameShape(QFrame::HLine);
-    separator.setFrameShadow(QFrame::Sunken);
+    separator.setFrameShadow(QFrame::Plain); // one thin line, drawn in the mid tone of either appearance
+    separator.setForegroundRole(QPalette::Mid);
 
     auto& update =
         add<QPushButton>(*this, "Btn_Version", {58, 156, 162, 20}, QStringLiteral("Mises à jour..."));
@@ -181,13 +188,13 @@ void AboutBox::Label1_Opening(QLabel& label) {
 }
 
 void AboutBox::Label_version_Opening(QLabel& label) {
-    changeFont(label, [](QFont& font) { font.setPointSize(11); });
+    changeFont(label, [](QFont& font) { setSize(font, 11); });
     label.setText(QStringLiteral("Version ") + QString::fromUtf8(App::Version));
 }
 
 void AboutBox::Label_url_Opening(QLabel& label) {
     changeFont(label, [](QFont& font) {
-        font.setPointSize(11);
+        setSize(font, 11);
         font.setUnderline(true);
     });
     setTextColour(label, QColor(0x00, 0x00, 0xFF));
@@ -207,7 +214,7 @@ void AboutBox::Label_url_MouseExit(QLabel& label) {
 }
 
 void AboutBox::Label4_Opening(QLabel& label) {
-    changeFont(label, [](QFont& font) { font.setPointSize(10); });
+    changeFont(label, [](QFont& font) { setSize(font, 10); });
 }
 
 void AboutBox::Cb_LaunchWithSession_ValueChanged(QCheckBox&) {}

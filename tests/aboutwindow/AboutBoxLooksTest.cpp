@@ -26,7 +26,7 @@ struct Control {
     const char* kind;
     QRect frame;
     const char* text; // nullptr: the control shows no text
-    int pointSize;    // 0: the default size of the control's kind
+    int size;         // in points, as the window is laid out; 0: the default size of the control's kind
     bool bold;
     bool underline;
     QColor colour; // invalid: the colour follows the appearance
@@ -98,8 +98,11 @@ TEST_P(ControlLooks, AsDesigned) {
     EXPECT_EQ(shown->property("text").toString(), QString::fromUtf8(expected.text ? expected.text : ""));
 
     const QFont font = shown->font();
-    const int pointSize = expected.pointSize ? expected.pointSize : QApplication::font(shown).pointSize();
-    EXPECT_EQ(font.pointSize(), pointSize);
+    if (expected.size) {
+        EXPECT_EQ(font.pixelSize(), expected.size) << "a pixel is a point of the window's layout";
+    } else {
+        EXPECT_EQ(font.pointSizeF(), QApplication::font(shown).pointSizeF());
+    }
     EXPECT_EQ(font.bold(), expected.bold);
     EXPECT_EQ(font.underline(), expected.underline);
     EXPECT_FALSE(font.italic());
