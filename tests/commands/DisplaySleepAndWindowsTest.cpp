@@ -2,6 +2,7 @@
 #include "commands/ModuleOpen.h"
 #include "platform/RuntimeError.h"
 #include "support/FakeServices.h"
+#include "support/FreshCommandState.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -15,16 +16,6 @@ namespace {
 
 class ModuleState : public ::testing::Test {
 protected:
-    ModuleState() { reset(); }
-    ~ModuleState() override { reset(); }
-
-    static void reset() {
-        ModuleAction::activity.reset();
-        ModuleAction::Flag = false;
-        ModuleAction::ProcessInfo.reset();
-        ModuleAction::hiddenApps.clear();
-    }
-
     std::vector<std::uint64_t> ended() { return services.activities().ended; }
 
     std::vector<Message> logged(std::vector<std::string> lines) {
@@ -35,6 +26,7 @@ protected:
     }
 
     fakes::FakeServices services;
+    fakes::FreshCommandState commandState;
 };
 
 using DisplaySleep = ModuleState;
