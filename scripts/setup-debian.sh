@@ -8,7 +8,8 @@ packages=(
     qt6-base-dev qt6-svg-dev libcurl4-openssl-dev libplist-dev sqlite3 libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb trayer xdotool
+    qt6-translations-l10n
+    xvfb trayer xdotool x11-utils imagemagick
 )
 
 missing=()
