@@ -80,7 +80,7 @@ TEST_F(DisplaySleep, SystemsBeforeMacOS10_9AreRefusedEveryTime) {
     const Case cases[] = {{{10, 8}, false}, {{9, 12}, false}, {{10, 9}, true}, {{14, 0}, true}};
     for (const auto& c : cases) {
         fakes::FakeServices fresh;
-        reset();
+        fakes::FreshCommandState::reset();
         fresh.systemFake.version = c.version;
 
         const bool first = ModuleAction::PreventDisplaySleepCMD();
@@ -106,7 +106,7 @@ TEST_F(DisplaySleep, APlatformErrorLeavesFlagNegatedAndTheHeldTokenInPlace) {
     EXPECT_EQ(ModuleAction::ProcessInfo, services.processInfo());
 
     // Ending fails: Flag already says "released", and the token stays held so it can still be ended.
-    reset();
+    fakes::FreshCommandState::reset();
     services.activities().failure.clear();
     ASSERT_TRUE(ModuleAction::PreventDisplaySleepCMD());
     services.activities().failure = "cannot end";

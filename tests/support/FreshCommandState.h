@@ -13,7 +13,6 @@ public:
     FreshCommandState(const FreshCommandState&) = delete;
     FreshCommandState& operator=(const FreshCommandState&) = delete;
 
-private:
     static void reset() {
         ModuleAction::activity.reset();
         ModuleAction::Flag = false;
