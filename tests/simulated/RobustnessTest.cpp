@@ -77,8 +77,7 @@ TEST_P(DamagedPreferences, AreNamedAndLeftAlone) {
     EXPECT_NE(show.output.find("Damaged property list: " + file.string()), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, DamagedPreferences, ::testing::ValuesIn(damageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, DamagedPreferences, ::testing::ValuesIn(damageCases), simtest::caseName);
 
 class DamagedState : public simtest::SimulatedMacTest {};
 

@@ -99,8 +99,7 @@ TEST_P(ToolLine, AnswersAsMacOSDoes) {
     expectAnswer(expected.line, expected.status, expected.output, expected.errorStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, ToolLine, ::testing::ValuesIn(toolCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, ToolLine, ::testing::ValuesIn(toolCases), simtest::caseName);
 
 class Tools : public simtest::SimulatedMacTest {
 protected:
