@@ -1,8 +1,10 @@
 #include "AboutBox.h"
 
 #include "MouseEvents.h"
+#include "UpdateCheck.h"
 #include "app/App.h"
 #include "app/NamedIcons.h"
+#include "commands/Settings.h"
 #include "platform/Services.h"
 
 #include <QCheckBox>
@@ -12,12 +14,6 @@
 #include <QScreen>
 
 namespace {
-
-// HomePageURL, read here until the shared settings module replaces it: same variable, same default.
-std::string homePageURL() {
-    const std::string url = platform::services().system().environmentVariable("ORVENIL_HOME_PAGE_URL");
-    return url.empty() ? "https://www.example.com" : url;
-}
 
 // The notice on two lines, one sentence each.
 QString notice() {
@@ -148,7 +144,7 @@ void AboutBox::Event_Opening() {
     move(frame.topLeft());
     raise();
     activateWindow();
-    ClickByUser = false;
+    Cb_LaunchWithSession()->setChecked(launchAtLogin.opening()); // ignored by the box's handler: not a click
 }
 
 QLabel* AboutBox::Canvas1() const {
@@ -201,7 +197,8 @@ void AboutBox::Label_url_Opening(QLabel& label) {
 }
 
 bool AboutBox::Label_url_MouseDown(QLabel&, std::int64_t, std::int64_t) {
-    platform::services().workspace().openURL(homePageURL()); // whether a browser took it is not looked at
+    platform::services().workspace().openURL(
+        Settings::HomePageURL()); // whether a browser took it is not looked at
     return false;
 }
 
@@ -217,15 +214,25 @@ void AboutBox::Label4_Opening(QLabel& label) {
     changeFont(label, [](QFont& font) { setSize(font, 10); });
 }
 
-void AboutBox::Cb_LaunchWithSession_ValueChanged(QCheckBox&) {}
-
-bool AboutBox::Cb_LaunchWithSession_MouseDown(QCheckBox&, std::int64_t, std::int64_t) {
-    return false;
+void AboutBox::Cb_LaunchWithSession_ValueChanged(QCheckBox& control) {
+    launchAtLogin.valueChanged(control.isChecked());
 }
 
-void AboutBox::Cb_LaunchWithSession_MouseUp(QCheckBox&, std::int64_t, std::int64_t) {}
+bool AboutBox::Cb_LaunchWithSession_MouseDown(QCheckBox&, std::int64_t, std::int64_t) {
+    return launchAtLogin.mouseDown();
+}
 
-void AboutBox::Btn_Version_Pressed(QPushButton&) {}
+void AboutBox::Cb_LaunchWithSession_MouseUp(QCheckBox&, std::int64_t, std::int64_t) {
+    launchAtLogin.mouseUp();
+}
+
+void AboutBox::Btn_Version_Pressed(QPushButton&) {
+    UpdateCheck::check(App::MajorVersion, App::MinorVersion, App::BugVersion);
+}
+
+bool AboutBox::IsNewerVersion(const std::string& published, const std::string& local) {
+    return UpdateCheck::IsNewerVersion(published, local);
+}
 
 class AboutBox& AboutBox() {
     static QPointer<class AboutBox> open; // weak: the window alone decides how long it lives

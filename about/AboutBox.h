@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LaunchAtLogin.h"
+
 #include <QDialog>
 #include <cstdint>
 #include <string>
@@ -18,8 +20,9 @@ public:
     // Builds the window and its controls, then runs the opening handlers.
     AboutBox();
 
-    // True when the next change of the check box is the user's own. False at every opening.
-    bool ClickByUser = false;
+    // The check box's login item, with ClickByUser: true when the next change of the box is the user's own;
+    // false at every opening.
+    LaunchAtLogin launchAtLogin;
 
     // Whether the published dotted version is newer than the local one.
     bool IsNewerVersion(const std::string& published, const std::string& local);
@@ -40,7 +43,8 @@ private:
     void Layout();
     void CreateControls();
     void _CreateControls0();
-    // Centres and activates the window and clears ClickByUser.
+    // Centres and activates the window, clears ClickByUser and ticks the check box when Orvenil is among
+    // the login items.
     void Event_Opening();
 
     QLabel* Canvas1() const;

@@ -30,7 +30,7 @@ TEST_F(AboutWindowTest, OpensWithTheDesignedWindowProperties) {
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowFullscreenButtonHint));
     EXPECT_FALSE(window.windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_FALSE(window.autoFillBackground()) << "the standard window background";
-    EXPECT_FALSE(window.ClickByUser);
+    EXPECT_FALSE(window.launchAtLogin.ClickByUser);
     EXPECT_EQ(window.parentWidget(), nullptr);
 }
 
@@ -72,12 +72,12 @@ TEST_F(AboutWindowTest, BuildsAFreshWindowAfterClosing) {
     class AboutBox& first = AboutBox();
     QPointer<class AboutBox> closed = &first;
     first.show();
-    first.ClickByUser = true;
+    first.launchAtLogin.ClickByUser = true;
     closeByUser(first);
     EXPECT_TRUE(closed.isNull()) << "closing releases the window";
 
     class AboutBox& second = AboutBox();
-    EXPECT_FALSE(second.ClickByUser);
+    EXPECT_FALSE(second.launchAtLogin.ClickByUser);
     EXPECT_EQ(control(second, "Label_version")->property("text").toString(), QStringLiteral("Version 1.7"));
     EXPECT_EQ(aboutWindows().size(), 1u);
 }
