@@ -1,5 +1,6 @@
 // The Dock submenu's check mark, and what an error while it is built leaves.
 #include "AppFixture.h"
+#include "support/CaseName.h"
 
 #include <string>
 
@@ -31,7 +32,7 @@ TEST_P(DockEdge, MarksTheMatchingEdgeOrBeeps) {
 INSTANTIATE_TEST_SUITE_P(Answers, DockEdge,
                          ::testing::Values(Edge{"Bottom", "bottom", "sma"}, Edge{"Left", "left", "smb"},
                                            Edge{"Right", "right", "smc"}, Edge{"Empty", "", nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(AppTest, ErrorInsideTheSubmenuIsShownAndTheMenuGoesOn) {
     services.shells.failNextCreation("no shell", 2); // the Dock probe's, after the desktop and menu-bar ones

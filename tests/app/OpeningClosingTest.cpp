@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "app/QuitOnSignal.h"
 #include "commands/ModuleAction.h"
+#include "support/CaseName.h"
 
 #include <QTimer>
 #include <chrono>
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
               false},
         Start{"MojaveWithoutDatabase", {10, 14}, "/Users/tester", false, false, DialogButton::Action, true},
         Start{"EmptyHome", {14, 0}, "", false, false, DialogButton::Cancel, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(AppTest, ClosingHidesAndDropsTheStatusItemAndLeavesTheActivityRunning) {
     build();
