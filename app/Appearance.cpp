@@ -34,6 +34,12 @@ void follow(bool dark) {
     palette.setColor(QPalette::Highlight, highlight);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, QColor(0x4c, 0x9c, 0xff));
+    // The bevel tones: lines and frames stay quiet on the dark ground.
+    palette.setColor(QPalette::Light, QColor(0x50, 0x50, 0x54));
+    palette.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x44));
+    palette.setColor(QPalette::Mid, QColor(0x3a, 0x3a, 0x3e));
+    palette.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1a));
+    palette.setColor(QPalette::Shadow, Qt::black);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabled);
     QApplication::setPalette(palette);

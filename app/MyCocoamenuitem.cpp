@@ -11,8 +11,3 @@ void MyCocoamenuitem::setState(int state) {
     setCheckable(state == 1);
     setChecked(state == 1);
 }
-
-void MyCocoamenuitem::Event_Action() {
-    if (ID == 1)
-        App().exit(0);
-}

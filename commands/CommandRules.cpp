@@ -8,6 +8,9 @@
 #include <cwctype>
 #include <limits>
 #include <locale.h>
+#if defined(__APPLE__)
+#include <xlocale.h> // where macOS declares newlocale and uselocale
+#endif
 
 namespace commands {
 namespace {
@@ -73,8 +76,9 @@ Parsed parseDecimal(std::string_view text) {
     if (!startsLikeDecimal(text))
         return {0.0, 0};
     const std::string copy(text); // strtod needs a terminated string
+    const ThreadLocale inC(cLocale());
     char* end = nullptr;
-    const double value = strtod_l(copy.c_str(), &end, cLocale());
+    const double value = std::strtod(copy.c_str(), &end);
     return {value, static_cast<std::size_t>(end - copy.c_str())};
 }
 

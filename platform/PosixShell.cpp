@@ -46,17 +46,26 @@ struct Pipe {
     Descriptor write;
 };
 
-// Close-on-exec from birth, so no other child started meanwhile can inherit either end.
+// Both ends close-on-exec, so no other child can inherit them. pipe2 would set the flag atomically but
+// macOS lacks it; with one thread nothing can start a child between pipe and fcntl.
 Pipe makePipe() {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        fail("pipe2", errno);
+    if (::pipe(fds) != 0)
+        fail("pipe", errno);
+    for (const int end : fds) {
+        if (::fcntl(end, F_SETFD, FD_CLOEXEC) != 0) {
+            const int number = errno;
+            ::close(fds[0]);
+            ::close(fds[1]);
+            fail("fcntl", number);
+        }
+    }
     return Pipe{Descriptor(fds[0]), Descriptor(fds[1])};
 }
 
 // The child starts with /dev/null as input, the two pipes as output and error, no blocked signal and
-// every signal at its default action. Our pipes are close-on-exec; where the C library can, every other
-// descriptor is closed too, even one opened elsewhere in this process without close-on-exec.
+// every signal at its default action. Our pipes are close-on-exec; where the C library can (glibc, macOS),
+// every other descriptor is closed too, even one opened elsewhere in this process without close-on-exec.
 pid_t spawnShell(const std::string& commandLine, int output, int error, char* const environment[]) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -81,8 +90,12 @@ pid_t spawnShell(const std::string& commandLine, int output, int error, char* co
         failure = posix_spawnattr_setsigmask(&attributes, &noSignals);
     if (failure == 0)
         failure = posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#if defined(__APPLE__)
+    flags |= POSIX_SPAWN_CLOEXEC_DEFAULT; // only the descriptors the file actions set up survive
+#endif
     if (failure == 0)
-        failure = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        failure = posix_spawnattr_setflags(&attributes, flags);
 
     pid_t pid = -1;
     const char* arguments[] = {"sh", "-c", commandLine.c_str(), nullptr};

@@ -2,6 +2,7 @@
 
 #include "AppleScript.h"
 #include "FileSystem.h"
+#include "Http.h"
 #include "Messages.h"
 #include "Pasteboard.h"
 #include "Preferences.h"
@@ -37,6 +38,7 @@ public:
     virtual Pasteboard& pasteboard() = 0;
     virtual Workspace& workspace() = 0;
     virtual AppleScript& appleScript() = 0;
+    virtual Http& http() = 0;
 };
 
 // The services in force. Throws RuntimeError when none are installed.

@@ -1,31 +1,14 @@
 #!/usr/bin/env bash
-# Runs Orvenil on a virtual display with a system tray, opens its menu as a person would (a click on the
-# tray icon, the keyboard for the Dock submenu) and saves screenshots in the light and the dark appearance
-# under build/screenshots/. Then it quits Orvenil as a termination signal does and ends the display.
-# Usage: scripts/screenshots.sh ORVENIL SIMMAC
+# Runs Orvenil on a virtual display with a system tray and goes through it as a person would: a click on
+# the tray icon, the Dock submenu, the About window, in the light and the dark appearance. Saves the
+# screenshots under build/screenshots/ and prints their paths, then quits Orvenil as a termination signal
+# does and ends the display. Usage: scripts/screenshots.sh ORVENIL SIMMAC
 set -euo pipefail
 bin=$1
 simmac=$2
-out=build/screenshots
-mkdir -p "$out"
+source "$(dirname "$0")/virtual-desktop.sh"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x640x24 -nolisten tcp -br >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-pids=()
-cleanup() {
-    for pid in "${pids[@]}" "$xvfb"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-trayer --edge top --align right --widthtype request --height 26 --tint 0xe4e4e4 --transparent true --alpha 0 \
-    >/dev/null 2>&1 &
-pids+=($!)
-
-# The appearance the simulated Mac had, put back at the end.
+# The appearance the simulated Mac had is put back at the end.
 appearance=$("$simmac" sh -c 'defaults read -g AppleInterfaceStyle 2>/dev/null' || true)
 set_appearance() {
     if [[ -n "$1" ]]; then
@@ -34,45 +17,41 @@ set_appearance() {
         "$simmac" sh -c 'defaults delete -g AppleInterfaceStyle 2>/dev/null || true'
     fi
 }
-trap 'set_appearance "$appearance"; cleanup' EXIT
+
+start_virtual_desktop
+orvenil=
+finish() {
+    [[ -z "$orvenil" ]] || kill "$orvenil" 2>/dev/null || true
+    set_appearance "$appearance"
+    stop_virtual_desktop
+}
+trap finish EXIT
 set_appearance ""
 
-"$bin" &
+"$bin" 2>build/screenshots-orvenil.log &
 orvenil=$!
-pids+=("$orvenil")
+wait_for_tray_icon
 
-# The tray icon is Orvenil's first window; the open menu is the widest of its visible windows.
-icon=$(xdotool search --sync --onlyvisible --classname orvenil | head -n 1)
-sleep 1
-
-open_menu() {
-    eval "$(xdotool getwindowgeometry --shell "$icon")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    sleep 0.8
-}
-
-shoot() {
-    import -window root "$out/$1.png"
-    convert "$out/$1.png" -trim +repage -bordercolor black -border 12 "$out/$1.png"
-    echo "$out/$1.png"
-}
-
-menu_tour() {
-    open_menu
-    # The Dock item is the fifth titled item; Right opens its submenu.
-    xdotool key Down Down Down Down Down Right
-    sleep 0.6
-    shoot "$1"
+tour() {
+    walk_menu Down 5 Right # the Dock item, then its submenu
+    shoot "menu-$1"
     xdotool key Escape Escape
     sleep 0.3
+    walk_menu Up 2 Return # "À propos de Orvenil", just above "Quitter"
+    local about
+    about=$(wait_for_window 285x325) || { echo "The About window did not open" >&2; return 1; }
+    shoot "about-$1" "$about"
+    xdotool key Escape # it has the focus
+    sleep 0.5
 }
 
-menu_tour menu-light
+tour light
 set_appearance Dark
-sleep 1.5 # the menu is rebuilt when the appearance changes
-menu_tour menu-dark
+wait_for_tray_icon new # the status item and its menu are made anew when the appearance changes
+tour dark
 
 kill -TERM "$orvenil"
 status=0
 wait "$orvenil" || status=$?
+orvenil=
 [[ $status -eq 0 ]] || { echo "Orvenil ended with status $status" >&2; exit 1; }

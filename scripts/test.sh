@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs the whole test suite.
-# Usage: scripts/test.sh [default|asan]
+# Usage: scripts/test.sh [default|asan|release]
 set -euo pipefail
 preset=${1:-default}
 cd "$(dirname "$0")/.."

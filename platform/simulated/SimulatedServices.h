@@ -9,6 +9,7 @@
 #include "SimulatedProcessInfo.h"
 #include "SimulatedSystem.h"
 #include "SimulatedWorkspace.h"
+#include "platform/CurlHttp.h"
 #include "platform/Services.h"
 
 namespace platform::simulated {
@@ -33,6 +34,8 @@ public:
     Pasteboard& pasteboard() override { return pasteboard_; }
     Workspace& workspace() override { return workspace_; }
     AppleScript& appleScript() override { return appleScript_; }
+    // The network is the real one; only the reachability probe's ping is simulated.
+    Http& http() override { return http_; }
 
     // The program's process identifier on the simulated Mac.
     std::int64_t processIdentifier() const { return self_.processIdentifier(); }
@@ -48,6 +51,7 @@ private:
     SimulatedWorkspace workspace_;
     SimulatedAppleScript appleScript_;
     std::shared_ptr<SimulatedProcessInfo> processInfo_;
+    CurlHttp http_;
 };
 
 } // namespace platform::simulated

@@ -25,6 +25,11 @@ std::vector<SharedFileEntry>& entriesOf(State& state, SharedFileListKind kind) {
     throw RuntimeError("No shared file list of kind " + std::to_string(static_cast<int>(kind)), -50);
 }
 
+// What `simmac set login-items-error` makes every change of the login items answer; 0 for the others.
+std::int32_t refusal(const State& state, SharedFileListKind kind) {
+    return kind == SharedFileListKind::LoginItems ? state.loginItemsError : 0;
+}
+
 // FNV-1a over the name, a separator and the path.
 SharedFileListItem itemOf(const SharedFileEntry& entry) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -51,7 +56,10 @@ std::vector<SharedFileListItem> SimulatedSharedFileList::snapshot() {
 
 void SimulatedSharedFileList::remove(SharedFileListItem item) {
     bool removed = false;
+    std::int32_t refused = 0;
     StateStore(layout_).update([&](State& state) {
+        if ((refused = refusal(state, kind_)) != 0)
+            return;
         std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
         const auto found = std::find_if(entries.begin(), entries.end(),
                                         [&](const SharedFileEntry& entry) { return itemOf(entry) == item; });
@@ -60,7 +68,7 @@ void SimulatedSharedFileList::remove(SharedFileListItem item) {
             removed = true;
         }
     });
-    lastError_ = removed ? 0 : fnfErr;
+    lastError_ = refused != 0 ? refused : removed ? 0 : fnfErr;
 }
 
 SharedFileListItem SimulatedSharedFileList::insertBeforeFirst(const std::string& displayName,
@@ -72,14 +80,17 @@ SharedFileListItem SimulatedSharedFileList::insertBeforeFirst(const std::string&
         return 0;
     }
     const SharedFileEntry entry{displayName, *macPath};
+    std::int32_t refused = 0;
     StateStore(layout_).update([&](State& state) {
+        if ((refused = refusal(state, kind_)) != 0)
+            return;
         std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
         // A file already in the list is moved to the new place under the new name, never listed twice.
         std::erase_if(entries, [&](const SharedFileEntry& each) { return each.path == entry.path; });
         entries.insert(entries.begin(), entry);
     });
-    lastError_ = 0;
-    return itemOf(entry);
+    lastError_ = refused;
+    return refused != 0 ? 0 : itemOf(entry);
 }
 
 std::optional<std::filesystem::path> SimulatedSharedFileList::resolve(SharedFileListItem item,

@@ -7,7 +7,8 @@ namespace platform::simulated {
 
 // A recent-items or login-items list of the state, opened afresh for each use. An item stands for an
 // entry by what it holds, so an item of an older snapshot still finds its entry after the list changed,
-// or finds none once the entry is gone.
+// or finds none once the entry is gone. While the state's loginItemsError is not 0, every insertion and
+// removal of a login item changes nothing and answers that error.
 class SimulatedSharedFileList final : public platform::SharedFileList {
 public:
     SimulatedSharedFileList(const Layout& layout, SharedFileListKind kind);

@@ -132,6 +132,7 @@ struct Fields<State> {
         Field{"RecentDocuments", &State::recentDocuments},
         Field{"RecentServers", &State::recentServers},
         Field{"LoginItems", &State::loginItems},
+        Field{"LoginItemsError", &State::loginItemsError},
         Field{"HiddenItems", &State::hiddenItems},
         Field{"Disks", &State::disks},
         Field{"NextDiskNumber", &State::nextDiskNumber},

@@ -80,6 +80,7 @@ struct State {
     std::vector<SharedFileEntry> recentDocuments;
     std::vector<SharedFileEntry> recentServers;
     std::vector<SharedFileEntry> loginItems;
+    int loginItemsError = 0; // OSStatus: when not 0, every insertion or removal of a login item fails with it
     // macOS paths whose Finder visibility flag is off; macOS hides the user's Library out of the box.
     std::vector<std::string> hiddenItems{"/Users/" + Layout::userName() + "/Library"};
     std::vector<SimulatedDisk> disks;

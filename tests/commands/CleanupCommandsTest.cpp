@@ -115,7 +115,8 @@ TEST_F(CleanupCommands, ClearRecentsItemsEmptiesEachListAndStopsWhenOneNoLongerS
     for (const auto& c : cases) {
         fakes::FakeServices fresh;
         fresh.fileLists[SharedFileListKind::RecentApplications].files = {"app"};
-        fresh.fileLists[SharedFileListKind::RecentDocuments] = {c.files, c.stuck, 0};
+        fresh.fileLists[SharedFileListKind::RecentDocuments].files = c.files;
+        fresh.fileLists[SharedFileListKind::RecentDocuments].stuck = c.stuck;
         fresh.fileLists[SharedFileListKind::RecentServers].files = {"server", "other"};
 
         ModuleAction::ClearRecentsItemsCMD();

@@ -2,6 +2,7 @@
 #include "commands/ModuleOpen.h"
 #include "platform/RuntimeError.h"
 #include "support/FakeServices.h"
+#include "support/FreshCommandState.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -15,16 +16,6 @@ namespace {
 
 class ModuleState : public ::testing::Test {
 protected:
-    ModuleState() { reset(); }
-    ~ModuleState() override { reset(); }
-
-    static void reset() {
-        ModuleAction::activity.reset();
-        ModuleAction::Flag = false;
-        ModuleAction::ProcessInfo.reset();
-        ModuleAction::hiddenApps.clear();
-    }
-
     std::vector<std::uint64_t> ended() { return services.activities().ended; }
 
     std::vector<Message> logged(std::vector<std::string> lines) {
@@ -35,6 +26,7 @@ protected:
     }
 
     fakes::FakeServices services;
+    fakes::FreshCommandState commandState;
 };
 
 using DisplaySleep = ModuleState;
@@ -88,7 +80,7 @@ TEST_F(DisplaySleep, SystemsBeforeMacOS10_9AreRefusedEveryTime) {
     const Case cases[] = {{{10, 8}, false}, {{9, 12}, false}, {{10, 9}, true}, {{14, 0}, true}};
     for (const auto& c : cases) {
         fakes::FakeServices fresh;
-        reset();
+        fakes::FreshCommandState::reset();
         fresh.systemFake.version = c.version;
 
         const bool first = ModuleAction::PreventDisplaySleepCMD();
@@ -114,7 +106,7 @@ TEST_F(DisplaySleep, APlatformErrorLeavesFlagNegatedAndTheHeldTokenInPlace) {
     EXPECT_EQ(ModuleAction::ProcessInfo, services.processInfo());
 
     // Ending fails: Flag already says "released", and the token stays held so it can still be ended.
-    reset();
+    fakes::FreshCommandState::reset();
     services.activities().failure.clear();
     ASSERT_TRUE(ModuleAction::PreventDisplaySleepCMD());
     services.activities().failure = "cannot end";

@@ -1,6 +1,7 @@
 #include "platform/PosixShell.h"
 
 #include "platform/RuntimeError.h"
+#include "support/CaseName.h"
 
 #include <cerrno>
 #include <csignal>
@@ -59,8 +60,7 @@ TEST_P(PosixShellLine, AnswersAsTheShellDoes) {
     EXPECT_EQ(shell.errorOutput(), expected.errorOutput);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, PosixShellLine, ::testing::ValuesIn(lineCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, PosixShellLine, ::testing::ValuesIn(lineCases), testsupport::caseName);
 
 TEST(PosixShell, EachRunReplacesTheLastOne) {
     PosixShell shell;
@@ -73,24 +73,30 @@ TEST(PosixShell, EachRunReplacesTheLastOne) {
 
 // Several MiB on each stream, in every order: reading one stream to its end before the other would
 // leave the child blocked on a full pipe and the run hanging.
-const char* const floodCases[] = {
-    "head -c 4194304 /dev/zero | tr '\\0' e >&2; head -c 4194304 /dev/zero | tr '\\0' o",
-    "head -c 4194304 /dev/zero | tr '\\0' o; head -c 4194304 /dev/zero | tr '\\0' e >&2",
-    "head -c 4194304 /dev/zero | tr '\\0' e >&2 & head -c 4194304 /dev/zero | tr '\\0' o; wait",
+struct FloodCase {
+    const char* name;
+    const char* line;
 };
 
-class PosixShellFlood : public ::testing::TestWithParam<const char*> {};
+const FloodCase floodCases[] = {
+    {"ErrorFirst", "head -c 4194304 /dev/zero | tr '\\0' e >&2; head -c 4194304 /dev/zero | tr '\\0' o"},
+    {"OutputFirst", "head -c 4194304 /dev/zero | tr '\\0' o; head -c 4194304 /dev/zero | tr '\\0' e >&2"},
+    {"BothAtOnce",
+     "head -c 4194304 /dev/zero | tr '\\0' e >&2 & head -c 4194304 /dev/zero | tr '\\0' o; wait"},
+};
+
+class PosixShellFlood : public ::testing::TestWithParam<FloodCase> {};
 
 TEST_P(PosixShellFlood, ReadsBothStreamsWhole) {
     PosixShell shell;
-    const ShellRun run = shell.run(GetParam());
+    const ShellRun run = shell.run(GetParam().line);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.output == std::string(4 << 20, 'o')) << run.output.size() << " bytes of output";
     EXPECT_TRUE(shell.errorOutput() == std::string(4 << 20, 'e'))
         << shell.errorOutput().size() << " bytes of error output";
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, PosixShellFlood, ::testing::ValuesIn(floodCases));
+INSTANTIATE_TEST_SUITE_P(Orders, PosixShellFlood, ::testing::ValuesIn(floodCases), testsupport::caseName);
 
 // Sets a variable in this process for the length of a test.
 class ScopedVariable {

@@ -102,8 +102,7 @@ TEST_P(ToggleOnSimulatedMac, ProbeAgreesAndTwoTogglesRestoreTheStart) {
                              [](const Message& message) { return message.channel != Channel::Log; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ToggleOnSimulatedMac, ::testing::ValuesIn(toggles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, ToggleOnSimulatedMac, ::testing::ValuesIn(toggles), simtest::caseName);
 
 using CommandsOnSimulatedMac = simtest::ServicesFixture;
 
@@ -566,6 +565,6 @@ TEST_P(FailingToolOnSimulatedMac, TakesItsErrorBranch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FailingToolOnSimulatedMac, ::testing::ValuesIn(failingTools),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         simtest::caseName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "PlistSamples.h"
 #include "platform/RuntimeError.h"
 #include "platform/simulated/Plist.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,7 @@ TEST_P(PlistNesting, IsMeasuredWithoutParsing) {
     EXPECT_EQ(nestingWithin(GetParam().bytes, maximumPlistNesting), GetParam().within);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plist, PlistNesting, ::testing::ValuesIn(nestingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plist, PlistNesting, ::testing::ValuesIn(nestingCases), testsupport::caseName);
 
 TEST(Plist, TooDeepIsDamagedAndNamedBeforeAnyParserRecurses) {
     for (const std::string& bytes : {nestedXml(200000), nestedBinary(300000)}) {

@@ -84,8 +84,7 @@ TEST_P(DamagedPreferences, AreNamedAndLeftAlone) {
     EXPECT_NE(show.output.find("Damaged property list: " + file.string()), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, DamagedPreferences, ::testing::ValuesIn(damageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, DamagedPreferences, ::testing::ValuesIn(damageCases), simtest::caseName);
 
 const DamageCase stateDamageCases[] = {
     damageCases[0],
@@ -111,8 +110,7 @@ TEST_P(DamagedState, IsNamedByEveryToolAndMendedByInit) {
     EXPECT_EQ(sh("killall Finder").status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, DamagedState, ::testing::ValuesIn(stateDamageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, DamagedState, ::testing::ValuesIn(stateDamageCases), simtest::caseName);
 
 class LostState : public simtest::SimulatedMacTest {};
 
@@ -199,7 +197,6 @@ TEST_P(OutOfRangeState, IsADamagedFileNamedByWhoeverReadsIt) {
     EXPECT_EQ(readWholeFile(layout().stateFile()), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, OutOfRangeState, ::testing::ValuesIn(outOfRangeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, OutOfRangeState, ::testing::ValuesIn(outOfRangeCases), simtest::caseName);
 
 } // namespace

@@ -79,8 +79,7 @@ TEST_P(ForeignFolder, IsNeitherSeededNorWiped) {
     EXPECT_EQ(contentOf(folder.path()).size(), before.size() + 1) << "something was made beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, ForeignFolder, ::testing::ValuesIn(foreignCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, ForeignFolder, ::testing::ValuesIn(foreignCases), simtest::caseName);
 
 struct UnusableCase {
     const char* name;
@@ -118,8 +117,7 @@ TEST_P(UnusableRoot, IsNamedForWhatIsWrongWithIt) {
     EXPECT_EQ(contentOf(folder.path()).size(), 1u) << "something was made beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, UnusableRoot, ::testing::ValuesIn(unusableCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, UnusableRoot, ::testing::ValuesIn(unusableCases), simtest::caseName);
 
 TEST(LinkedRoot, StaysALinkThroughAReset) {
     simtest::TemporaryFolder folder;

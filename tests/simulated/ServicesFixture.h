@@ -5,6 +5,7 @@
 #include "platform/simulated/SimulatedServices.h"
 #include "platform/simulated/StateStore.h"
 #include "support/FakeServices.h"
+#include "support/FreshCommandState.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ namespace simtest {
 class ServicesFixture : public ::testing::Test {
 protected:
     ServicesFixture();
-    ~ServicesFixture() override;
 
     const platform::simulated::Layout& layout() const { return layout_; }
     platform::simulated::SimulatedServices& services() { return services_; }
@@ -39,6 +39,7 @@ private:
     platform::simulated::Layout layout_;
     platform::simulated::SimulatedServices services_;
     platform::ScopedServices installed_;
+    fakes::FreshCommandState commandState_; // dropped first: an activity may refer to the services
 };
 
 } // namespace simtest

@@ -60,10 +60,6 @@ void PrintTo(const LineCase& each, std::ostream* stream) {
     *stream << each.name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<LineCase>& info) {
-    return info.param.name;
-}
-
 SimulatedMacTest::SimulatedMacTest()
     : layout_(folder_.path() / "mac root") {
     const Answer init = simmac({"init"});

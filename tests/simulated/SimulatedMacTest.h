@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/simulated/Layout.h"
+#include "support/CaseName.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,8 +54,8 @@ struct LineCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const LineCase& each, std::ostream* stream);
 
-// The case's name as the test's name, for INSTANTIATE_TEST_SUITE_P.
-std::string caseName(const ::testing::TestParamInfo<LineCase>& info);
+// The case's `name` as the test's name, for INSTANTIATE_TEST_SUITE_P.
+using testsupport::caseName;
 
 // A freshly initialised simulated Mac whose root path holds a space, so quoting is always exercised.
 class SimulatedMacTest : public ::testing::Test {

@@ -26,6 +26,7 @@ State everyPartSet() {
     state.recentDocuments = {{"a.txt", "/a.txt"}};
     state.recentServers = {{"srv", "afp://srv"}};
     state.loginItems = {{"Orvenil", "/A/Orvenil.app"}};
+    state.loginItemsError = -60;
     state.hiddenItems = {"/secret"};
     state.disks = {{"disk4", 8, false, "RAMDisk", "/Volumes/RAMDisk"}};
     state.nextDiskNumber = 5;
@@ -65,6 +66,7 @@ const char* const writtenBefore = R"(<?xml version="1.0" encoding="UTF-8"?>
   <dict><key>Name</key><string>srv</string><key>Path</key><string>afp://srv</string></dict></array>
 <key>LoginItems</key><array>
   <dict><key>Name</key><string>Orvenil</string><key>Path</key><string>/A/Orvenil.app</string></dict></array>
+<key>LoginItemsError</key><integer>-60</integer>
 <key>HiddenItems</key><array><string>/secret</string></array>
 <key>Disks</key><array><dict><key>Identifier</key><string>disk4</string><key>Sectors</key><integer>8</integer>
   <key>Ejectable</key><false/><key>VolumeName</key><string>RAMDisk</string>

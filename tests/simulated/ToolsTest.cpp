@@ -99,8 +99,7 @@ TEST_P(ToolLine, AnswersAsMacOSDoes) {
     expectAnswer(expected.line, expected.status, expected.output, expected.errorStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, ToolLine, ::testing::ValuesIn(toolCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Simmac, ToolLine, ::testing::ValuesIn(toolCases), simtest::caseName);
 
 class Tools : public simtest::SimulatedMacTest {
 protected:
@@ -136,10 +135,12 @@ TEST_F(Tools, SetChangesEachPartOfTheState) {
         {"set", "brastel", "missing"},
         {"set", "full-disk-access", "denied"},
         {"set", "app", "Notes", "running", "accessory"},
+        {"set", "login-items-error", "-60"},
     };
     for (const Arguments& verb : verbs)
         ASSERT_EQ(simmac(verb).status, 0) << verb[1];
     const State changed = state();
+    EXPECT_EQ(changed.loginItemsError, -60);
     EXPECT_EQ(changed.osVersion, "14.5");
     EXPECT_EQ(changed.volume.inputVolume, 0);
     EXPECT_TRUE(changed.volume.outputMuted);
@@ -150,10 +151,26 @@ TEST_F(Tools, SetChangesEachPartOfTheState) {
     EXPECT_EQ(changed.processes.back().activationPolicy, platform::ActivationPolicy::Accessory);
 }
 
+TEST_F(Tools, ShowListsTheLoginItemsAndTheErrorTheirChangesAnswer) {
+    StateStore(layout()).update([](State& state) {
+        state.loginItems = {{"Launch Orvenil", "/Applications/Orvenil.app"}};
+    });
+    ASSERT_EQ(simmac({"set", "login-items-error", "-60"}).status, 0);
+    EXPECT_NE(simmac({"show"}).output.find("Login items:\n  Launch Orvenil  /Applications/Orvenil.app\n"
+                                           "Login item changes answer: -60\n"),
+              std::string::npos);
+}
+
 TEST_F(Tools, SetRefusesWhatItCannotMean) {
     const std::vector<Arguments> verbs = {
-        {"set", "os", "banana"},     {"set", "volume", "input", "101"}, {"set", "fail", "ls", "1"},
-        {"set", "network", "maybe"}, {"set", "app", "Notes", "flying"}, {"set", "nothing"},
+        {"set", "os", "banana"},
+        {"set", "volume", "input", "101"},
+        {"set", "fail", "ls", "1"},
+        {"set", "network", "maybe"},
+        {"set", "app", "Notes", "flying"},
+        {"set", "nothing"},
+        {"set", "login-items-error", "2147483648"},
+        {"set", "login-items-error"},
     };
     const State before = state();
     for (const Arguments& verb : verbs)

@@ -49,15 +49,19 @@ public:
         lastError_ = 0;
     }
 
-    platform::SharedFileListItem insertBeforeFirst(const std::string&,
+    platform::SharedFileListItem insertBeforeFirst(const std::string& displayName,
                                                    const std::filesystem::path& file) override {
-        list_.files.insert(list_.files.begin(), file);
-        lastError_ = 0;
+        list_.insertedNames.push_back(displayName);
+        lastError_ = list_.insertError;
+        if (lastError_ == 0)
+            list_.files.insert(list_.files.begin(), file);
         return 0;
     }
 
-    std::optional<std::filesystem::path> resolve(platform::SharedFileListItem item, std::uint32_t) override {
-        if (item >= list_.files.size())
+    std::optional<std::filesystem::path> resolve(platform::SharedFileListItem item,
+                                                 std::uint32_t flags) override {
+        list_.resolveFlags.insert(flags);
+        if (item >= list_.files.size() || list_.unresolvable.contains(list_.files[item]))
             return std::nullopt;
         return list_.files[item];
     }
@@ -197,6 +201,12 @@ std::optional<std::string> FakeAppleScript::execute(const std::string& source,
         return std::nullopt;
     }
     return std::string();
+}
+
+std::string FakeHttp::get(const std::string& url, std::chrono::seconds timeout) {
+    requests.push_back({url, timeout});
+    throwIfSet(failure);
+    return body;
 }
 
 FakeServices::FakeServices() = default;

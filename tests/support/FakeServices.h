@@ -131,6 +131,10 @@ struct FakeFileList {
     std::vector<std::filesystem::path> files;
     std::set<std::filesystem::path> stuck; // removing these leaves them in place
     int removals = 0;
+    std::set<std::filesystem::path> unresolvable; // these resolve to no file
+    std::vector<std::string> insertedNames;       // display names given to insertBeforeFirst, in order
+    std::int32_t insertError = 0;                 // when not 0, insertion adds nothing and answers it
+    std::set<std::uint32_t> resolveFlags;         // every flags value resolution was asked with
 };
 
 class FakeProcessInfo final : public platform::ProcessInfo {
@@ -192,6 +196,21 @@ public:
     std::set<std::string> throwing;                                 // sources that raise a RuntimeError
 };
 
+// Answers every GET with `body`, or raises `failure`; records what was asked.
+class FakeHttp final : public platform::Http {
+public:
+    std::string get(const std::string& url, std::chrono::seconds timeout) override;
+
+    struct Request {
+        std::string url;
+        std::chrono::seconds timeout;
+        bool operator==(const Request&) const = default;
+    };
+    std::vector<Request> requests;
+    std::string body;
+    std::string failure; // when set, get() raises a RuntimeError with this message
+};
+
 // All fakes, installed as the platform services for the fixture's lifetime.
 class FakeServices final : public platform::Services {
 public:
@@ -207,6 +226,7 @@ public:
     platform::Pasteboard& pasteboard() override { return pasteboardFake; }
     platform::Workspace& workspace() override { return workspaceFake; }
     platform::AppleScript& appleScript() override { return appleScriptFake; }
+    platform::Http& http() override { return httpFake; }
 
     FakeProcessInfo& activities() { return *processInfo_; }
 
@@ -218,6 +238,7 @@ public:
     FakePasteboard pasteboardFake;
     FakeWorkspace workspaceFake;
     FakeAppleScript appleScriptFake;
+    FakeHttp httpFake;
     std::map<platform::SharedFileListKind, FakeFileList> fileLists;
     std::vector<platform::SharedFileListKind> listsOpened;
 

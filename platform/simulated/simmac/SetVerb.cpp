@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <regex>
 
@@ -166,6 +167,17 @@ bool setFail(VerbContext& context, const Words& values) {
     return true;
 }
 
+// The OSStatus every later insertion or removal of a login item answers; 0 lets them succeed again.
+bool setLoginItemsError(VerbContext& context, const Words& values) {
+    const std::optional<int> error = values.size() == 1
+                                         ? numberIn(values[0], std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max())
+                                         : std::nullopt;
+    if (error)
+        change(context, [&](State& state) { state.loginItemsError = *error; });
+    return error.has_value();
+}
+
 // The general pasteboard holds the texts given, as one new change; "empty" leaves nothing on it.
 bool setPasteboard(VerbContext& context, const Words& values) {
     if (values.empty())
@@ -191,6 +203,9 @@ constexpr Setting settings[] = {
     {"brastel", "brastel installed|missing       /Applications/Brastel.app", setBrastel},
     {"volume", "volume output|input 0-100 | volume muted yes|no", setVolume},
     {"app", "app NAME running [regular|accessory|prohibited] | app NAME hidden|shown|quit", setApp},
+    {"login-items-error",
+     "login-items-error CODE          what adding or removing a login item answers (0: success)",
+     setLoginItemsError},
     {"pasteboard", "pasteboard TEXT… | pasteboard empty  the general pasteboard's contents", setPasteboard},
     {"fail",
      "fail TOOL STATUS [--args GLOB] [--stdout TEXT] [--stderr TEXT] | fail TOOL off\n"

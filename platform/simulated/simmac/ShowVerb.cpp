@@ -67,6 +67,7 @@ int runShow(VerbContext& context) {
     showEntries(out, "Recent documents", state.recentDocuments);
     showEntries(out, "Recent servers", state.recentServers);
     showEntries(out, "Login items", state.loginItems);
+    out << "Login item changes answer: " << state.loginItemsError << "\n";
 
     out << "\nDisks (identifier, sectors, ejectable, volume, mount point):"
         << (state.disks.empty() ? " none" : "") << "\n";

@@ -1,0 +1,85 @@
+# A virtual display with a system tray, and the moves a person makes on Orvenil there. Sourced by the
+# screenshot tour and the end-to-end test; needs Xvfb, trayer, xdotool and ImageMagick.
+
+# Starts Xvfb and trayer on a free display and exports DISPLAY; stop_virtual_desktop ends them.
+start_virtual_desktop() {
+    local number
+    for number in $(seq 90 189); do
+        [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]] || break
+    done
+    Xvfb ":$number" -screen 0 1024x640x24 -nolisten tcp -br >/dev/null 2>&1 &
+    desktop_pids=($!)
+    export DISPLAY=":$number"
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    trayer --edge top --align right --widthtype request --height 26 --tint 0xe4e4e4 --transparent true \
+        --alpha 0 >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+}
+
+stop_virtual_desktop() {
+    local pid
+    for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait "${desktop_pids[@]}" 2>/dev/null || true
+}
+
+# Waits for Orvenil's tray icon (its one small visible window) and remembers it. After a change of
+# appearance the status item is made anew: `wait_for_tray_icon new` waits for the new one.
+wait_for_tray_icon() {
+    local previous=${tray_icon:-} window _
+    [[ "${1:-}" == new ]] || previous=
+    tray_icon=
+    for _ in $(seq 200); do
+        for window in $(xdotool search --onlyvisible --classname orvenil 2>/dev/null); do
+            [[ "$window" != "$previous" && "$(xdotool getwindowgeometry "$window" 2>/dev/null)" =~ Geometry:\ [12][0-9]x ]] &&
+                tray_icon=$window && break 2
+        done
+        sleep 0.1
+    done
+    [[ -n "$tray_icon" ]] || { echo "Orvenil's tray icon did not appear" >&2; return 1; }
+    sleep 0.5
+}
+
+# A click on the tray icon opens the menu, as on a macOS status item.
+open_menu() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$tray_icon")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    sleep 0.8
+}
+
+# Opens the menu and walks it with the keyboard: `walk_menu Down 5 Right` is the fifth titled item from
+# the top, then its submenu; `walk_menu Up 2 Return` chooses the second item from the bottom.
+walk_menu() {
+    open_menu
+    xdotool key --repeat "$2" --delay 60 "$1"
+    xdotool key "$3"
+    sleep 0.8
+}
+
+# Waits up to five seconds for a visible window of Orvenil's of this size (WIDTHxHEIGHT) and prints its id.
+wait_for_window() {
+    local window _
+    for _ in $(seq 50); do
+        for window in $(xdotool search --onlyvisible --classname orvenil 2>/dev/null); do
+            [[ "$(xdotool getwindowgeometry "$window" 2>/dev/null)" == *"Geometry: $1"* ]] && echo "$window" && return
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# Saves the screen trimmed to what stands on it (or one whole window: shoot NAME WINDOW) as
+# build/screenshots/NAME.png and prints the path.
+shoot() {
+    mkdir -p build/screenshots
+    local file=build/screenshots/$1.png
+    if [[ -n "${2:-}" ]]; then
+        import -window "$2" "$file"
+        convert "$file" -bordercolor black -border 12 "$file"
+    else
+        import -window root "$file"
+        convert "$file" -trim +repage -bordercolor black -border 12 "$file"
+    fi
+    echo "$file"
+}

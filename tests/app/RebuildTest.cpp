@@ -1,0 +1,65 @@
+// What every build replaces, keeps and resets, and the status item it leaves.
+#include "AppFixture.h"
+#include "commands/ModuleAction.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace apptest {
+namespace {
+
+TEST_F(AppTest, ThreeBuildsLeaveFifteenItemsAndOneStatusItem) {
+    std::vector<std::weak_ptr<StatusItem>> built;
+    app().guarded([this] { app().Event_Opening(); });
+    built.push_back(AppInspector::statusItem(app()));
+    for (int change = 0; change < 2; ++change) {
+        app().guarded([this] { app().Event_AppearanceChanged(); });
+        built.push_back(AppInspector::statusItem(app()));
+    }
+    EXPECT_EQ(AppInspector::items(app()).size(), 15u);
+    const auto shown = std::count_if(built.begin(), built.end(), [](const std::weak_ptr<StatusItem>& each) {
+        const auto item = each.lock();
+        return item && item->isVisible();
+    });
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(AppInspector::statusItem(app())->isVisible());
+    EXPECT_EQ(AppInspector::statusItem(app())->contextMenu(), AppInspector::menu(app()).get());
+}
+
+// As on macOS, a left click opens the menu; other trays only do so for a right click.
+TEST_F(AppTest, LeftClickOnTheStatusItemOpensItsMenu) {
+#ifdef Q_OS_MACOS
+    GTEST_SKIP() << "the system opens a status item's menu itself";
+#endif
+    build();
+    emit AppInspector::statusItem(app())->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(AppInspector::menu(app())->isVisible());
+}
+
+TEST_F(AppTest, BuildResetsTheDisplaySleepFlagAndKeepsTheActivity) {
+    const auto activity = std::make_shared<platform::Activity>(platform::Activity{7});
+    ModuleAction::activity = activity;
+    ModuleAction::Flag = true;
+    build();
+    EXPECT_FALSE(ModuleAction::Flag);
+    EXPECT_EQ(ModuleAction::activity, activity);
+    EXPECT_TRUE(services.activities().ended.empty());
+}
+
+// The error ends the build where it happened: the new status item stands without a menu.
+TEST_F(AppTest, ErrorInOpeningIsHandledAndTheProgramGoesOn) {
+    grantFullDiskAccess();
+    services.shells.failNextCreation("no shell"); // the first probe's
+    EXPECT_NO_THROW(app().guarded([this] { app().Event_Opening(); }));
+    EXPECT_TRUE(services.messagesFake.shown.empty());
+    ASSERT_NE(AppInspector::statusItem(app()), nullptr);
+    EXPECT_EQ(AppInspector::statusItem(app())->contextMenu(), nullptr);
+
+    app().guarded([this] { app().Event_AppearanceChanged(); });
+    EXPECT_EQ(AppInspector::menu(app())->actions().size(), 33);
+    EXPECT_EQ(AppInspector::statusItem(app())->contextMenu(), AppInspector::menu(app()).get());
+}
+
+} // namespace
+} // namespace apptest

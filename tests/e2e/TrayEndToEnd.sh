@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Orvenil as a person uses it: on a virtual display with a system tray, clicks on its tray icon and menu
+# change the simulated Mac, which is then read back through its own tools.
+# Usage: TrayEndToEnd.sh ORVENIL SIMMAC (from the source folder).
+set -euo pipefail
+bin=$(realpath "$1")
+simmac=$(realpath "$2")
+source scripts/virtual-desktop.sh
+
+export ORVENIL_SIMULATED_MAC
+ORVENIL_SIMULATED_MAC=$(mktemp -d)/mac
+"$simmac" init >/dev/null
+start_virtual_desktop
+orvenil=
+finish() {
+    [[ -z "$orvenil" ]] || kill "$orvenil" 2>/dev/null || true
+    stop_virtual_desktop
+    rm -rf "$(dirname "$ORVENIL_SIMULATED_MAC")"
+}
+trap finish EXIT
+
+passes=0
+failures=0
+expect() { # expect WHAT ACTUAL EXPECTED
+    if [[ "$2" == "$3" ]]; then
+        echo "ok: $1"
+        passes=$((passes + 1))
+    else
+        echo "FAILED: $1: got '$2', expected '$3'" >&2
+        failures=$((failures + 1))
+    fi
+}
+mac() { "$simmac" sh -c "$1" 2>&1 || true; }
+
+"$bin" 2>/dev/null &
+orvenil=$!
+wait_for_tray_icon
+
+# "Activer le mode sombre", sixth from the bottom: the Mac turns dark and the menu is made anew.
+walk_menu Up 6 Return
+expect "dark mode from the menu" "$(mac 'defaults read -g AppleInterfaceStyle')" Dark
+wait_for_tray_icon new
+expect "a new status item after the appearance change" "$(xdotool search --onlyvisible --classname orvenil | grep -c . || true)" 1
+
+# The Dock submenu's "Aligner à gauche".
+walk_menu Down 5 Right
+xdotool key Down Return # the submenu opens on its first item
+sleep 0.8
+expect "Dock on the left edge" "$(mac 'defaults read com.apple.dock orientation')" left
+
+# The About window's check box adds Orvenil to the login items and says so in a box.
+walk_menu Up 2 Return
+about=$(wait_for_window 285x325) || { echo "FAILED: the About window did not open" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$about")"
+xdotool mousemove $((X + 66)) $((Y + 299)) click 1
+sleep 1
+xdotool key Return # the box's OK
+sleep 0.5
+expect "login item added" "$("$simmac" show | grep -c 'Launch Orvenil' || true)" 1
+xdotool key Escape
+sleep 0.5
+
+# "Quitter" ends the program with status 0.
+walk_menu Up 1 Return
+status=0
+timeout 10 tail --pid="$orvenil" -f /dev/null || status=124
+wait "$orvenil" || status=$?
+orvenil=
+expect "exit status after Quitter" "$status" 0
+
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]]

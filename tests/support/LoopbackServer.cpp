@@ -1,0 +1,113 @@
+#include "LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fakes {
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string("loopback server: ") + what + " failed, errno " +
+                             std::to_string(errno));
+}
+
+// Waits until `fd` can be read; false when the stop pipe can be read first.
+bool readable(int fd, int stop) {
+    pollfd fds[] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
+    while (::poll(fds, 2, -1) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return (fds[1].revents & POLLIN) == 0;
+}
+
+std::string statusLine(int status) {
+    return "HTTP/1.1 " + std::to_string(status) + (status < 400 ? " OK" : " Error") + "\r\n";
+}
+
+} // namespace
+
+LoopbackServer::LoopbackServer(std::optional<Reply> reply)
+    : reply_(std::move(reply)) {
+    if (::pipe(stopPipe_) != 0)
+        fail("pipe");
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0)
+        fail("socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 8) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        fail("listen");
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+    const char stop = 's';
+    [[maybe_unused]] const auto written = ::write(stopPipe_[1], &stop, 1);
+    thread_.join();
+    for (int fd : held_)
+        ::close(fd);
+    for (int fd : {listener_, stopPipe_[0], stopPipe_[1]})
+        ::close(fd);
+}
+
+std::string LoopbackServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> LoopbackServer::requests() const {
+    const std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void LoopbackServer::serve() {
+    while (readable(listener_, stopPipe_[0])) {
+        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0)
+            answer(connection);
+    }
+}
+
+void LoopbackServer::answer(int connection) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos && readable(connection, stopPipe_[0])) {
+        const ssize_t received = ::recv(connection, buffer, sizeof buffer, 0);
+        if (received <= 0)
+            break;
+        head.append(buffer, static_cast<std::size_t>(received));
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        requests_.push_back(head.substr(0, head.find("\r\n\r\n")));
+    }
+    if (!reply_) {
+        held_.push_back(connection);
+        return;
+    }
+    std::string message = statusLine(reply_->status) + reply_->headers + "Connection: close\r\n";
+    if (reply_->lengthDeclared)
+        message += "Content-Length: " + std::to_string(reply_->body.size()) + "\r\n";
+    message += "\r\n" + reply_->body;
+    // The client may hang up early (a body it refuses): no SIGPIPE, just stop.
+    for (std::size_t sent = 0; sent < message.size();) {
+        const ssize_t written =
+            ::send(connection, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (written <= 0)
+            break;
+        sent += static_cast<std::size_t>(written);
+    }
+    ::close(connection);
+}
+
+} // namespace fakes

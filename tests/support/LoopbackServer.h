@@ -1,0 +1,54 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace fakes {
+
+// An HTTP server on 127.0.0.1, on a port of its own, for one test. It gives every request the same
+// reply, or with none accepts connections and never answers. It stops when the object goes.
+class LoopbackServer {
+public:
+    struct Reply {
+        Reply(int status, std::string body, bool lengthDeclared = true, std::string headers = {})
+            : status(status)
+            , body(std::move(body))
+            , lengthDeclared(lengthDeclared)
+            , headers(std::move(headers)) {}
+
+        int status;
+        std::string body;
+        bool lengthDeclared; // false: no Content-Length, the body ends when the connection does
+        std::string headers; // further header lines, each ending in "\r\n"
+    };
+
+    explicit LoopbackServer(std::optional<Reply> reply);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // "http://127.0.0.1:PORT" followed by the path.
+    std::string url(const std::string& path) const;
+
+    // The head (request line and headers) of every request received, in order.
+    std::vector<std::string> requests() const;
+
+private:
+    void serve();
+    void answer(int connection);
+
+    std::optional<Reply> reply_;
+    int listener_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    int port_ = 0;
+    std::vector<int> held_; // connections kept open unanswered
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+} // namespace fakes
