@@ -217,7 +217,8 @@ std::optional<Plist> Plist::get(const std::string& key) const {
 
 void Plist::set(const std::string& key, const Plist& value) {
     requireKind(Kind::Dictionary);
-    plist_dict_set_item(node(), requireText(key).c_str(), checked(plist_copy(value.node())));
+    requireText(key); // before the copy, which would leak if the key were refused after it
+    plist_dict_set_item(node(), key.c_str(), checked(plist_copy(value.node())));
 }
 
 bool Plist::remove(const std::string& key) {
