@@ -18,6 +18,10 @@ inline double processorMicros() {
     return total;
 }
 
+// Who went first last time. It carries over from one repetition to the next, so that even slow work
+// timed once per repetition is not always run in the same order.
+inline bool oursFirst = true;
+
 // Ours and theirs taken in turns within one benchmark, so that both see the same load on the machine: a
 // spawn's cost drifts more from one second to the next than the two differ. Who goes first alternates, so
 // neither always finds the caches warmed by the other. The benchmark's time is that of the pair.
@@ -42,7 +46,6 @@ void inTurns(benchmark::State& state, Ours ours, Theirs theirs) {
         total.processor += processorMicros() - processorStart;
         return done;
     };
-    bool oursFirst = true;
     for (auto _ : state) {
         const bool done = oursFirst ? timed(ours, oursTotal) && timed(theirs, theirsTotal)
                                     : timed(theirs, theirsTotal) && timed(ours, oursTotal);
