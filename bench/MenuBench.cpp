@@ -118,21 +118,14 @@ void BM_ToggleClickOverItsLines(benchmark::State& state) {
     quiet(state);
 }
 
-// A build takes the better part of a second on a busy machine: a few pairs per repetition at least.
-BENCHMARK(BM_MenuBuildOverItsLines)
-    ->ArgName("dark")
-    ->Arg(0)
-    ->Arg(1)
-    ->MinTime(2)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToggleClickOverItsLines)
-    ->ArgName("dark")
-    ->Arg(0)
-    ->Arg(1)
-    ->MinTime(2)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+// Light and dark. A build takes the better part of a second on a busy machine: a few pairs per
+// repetition at least.
+void inBothAppearances(benchmark::internal::Benchmark* registered) {
+    registered->ArgName("dark")->Arg(0)->Arg(1)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_MenuBuildOverItsLines)->Apply(inBothAppearances);
+BENCHMARK(BM_ToggleClickOverItsLines)->Apply(inBothAppearances);
 
 } // namespace
 
