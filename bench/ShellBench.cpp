@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <cstdio>
+#include <vector>
 
 extern char** environ;
 
@@ -56,29 +57,32 @@ void BM_Alone(benchmark::State& state) {
     }
 }
 
-// Ours against each other way, in turns: the ratios that hold whatever the load.
+// Ours against each other way, in turns: the ratios that hold whatever the load. Argument: the memory,
+// in MiB, that the parent holds besides, written so it is resident. The program's shell runs in a Qt
+// process of about 28 MiB; a fork copies the page tables of all of it, a spawn none.
 template <bool (*theirs)()>
 void BM_PosixShellOver(benchmark::State& state) {
+    const std::vector<char> held(static_cast<std::size_t>(state.range(0)) << 20, 1);
+    benchmark::DoNotOptimize(held.data());
     bench::inTurns(state, posixShellRun, theirs);
 }
 
 // The time goes to the child, so wall-clock time is the measure.
-BENCHMARK_TEMPLATE(BM_Alone, bareSpawn)->Name("BareSpawn")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_Alone, posixShellRun)->Name("PosixShell")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_Alone, qProcessRun)->Name("QProcess")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_Alone, popenRun)->Name("Popen")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_PosixShellOver, bareSpawn)
-    ->Name("PosixShellOverBareSpawn")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_PosixShellOver, qProcessRun)
-    ->Name("PosixShellOverQProcess")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_PosixShellOver, popenRun)
-    ->Name("PosixShellOverPopen")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+void alone(benchmark::internal::Benchmark* registered) {
+    registered->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+
+void inTurnsAndHolding(benchmark::internal::Benchmark* registered) {
+    registered->ArgName("held_MiB")->Arg(0)->Arg(28)->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_TEMPLATE(BM_Alone, bareSpawn)->Name("BareSpawn")->Apply(alone);
+BENCHMARK_TEMPLATE(BM_Alone, posixShellRun)->Name("PosixShell")->Apply(alone);
+BENCHMARK_TEMPLATE(BM_Alone, qProcessRun)->Name("QProcess")->Apply(alone);
+BENCHMARK_TEMPLATE(BM_Alone, popenRun)->Name("Popen")->Apply(alone);
+BENCHMARK_TEMPLATE(BM_PosixShellOver, bareSpawn)->Name("PosixShellOverBareSpawn")->Apply(inTurnsAndHolding);
+BENCHMARK_TEMPLATE(BM_PosixShellOver, qProcessRun)->Name("PosixShellOverQProcess")->Apply(inTurnsAndHolding);
+BENCHMARK_TEMPLATE(BM_PosixShellOver, popenRun)->Name("PosixShellOverPopen")->Apply(inTurnsAndHolding);
 
 } // namespace
 
