@@ -47,11 +47,11 @@ Program* program = nullptr;
 // The recorded lines, as the program's shell would hand them to /bin/sh, each run alone.
 class Replay {
 public:
-    explicit Replay(const std::vector<std::string>& lines)
+    explicit Replay(const std::vector<bench::Recorded>& runs)
         : entries_(program->mac.shellEnvironment())
         , environment_(bench::environmentBlock(entries_)) {
-        for (const std::string& line : lines)
-            lines_.push_back(SimulatedShell::mapToolPaths(line, program->mac.layout().toolsFolder()));
+        for (const bench::Recorded& each : runs)
+            lines_.push_back(SimulatedShell::mapToolPaths(each.line, program->mac.layout().toolsFolder()));
     }
 
     bool operator()() const {
@@ -70,62 +70,61 @@ private:
     std::vector<char*> environment_;
 };
 
-// Runs `work` once while recording the lines it hands to the shell.
+// `work` against its own command lines run alone, in turns. Arguments: dark (0 light appearance, 1 dark)
+// and answered (0: the program runs its lines for real; 1: its shells answer from a record without
+// starting anything, so the ratio is what the program itself adds, as a share of its lines' cost).
 template <typename Work>
-std::vector<std::string> linesOf(Work work) {
-    std::vector<std::string> lines;
-    program->recording.record(lines);
+void againstItsLines(benchmark::State& state, Work work) {
+    std::vector<bench::Recorded> runs;
+    program->recording.record(runs);
     work();
-    program->recording.stop();
-    return lines;
-}
-
-bool quiet(benchmark::State& state) {
-    if (program->messages.shown.empty())
-        return true;
-    state.SkipWithError(("the program said: " + program->messages.shown.front()).c_str());
-    return false;
-}
-
-// Argument: 0 light appearance, 1 dark.
-void BM_MenuBuildOverItsLines(benchmark::State& state) {
-    program->mac.setDark(state.range(0) == 1);
-    const Replay replay(linesOf([] { AppInspector::buildMenu(App()); }));
+    program->recording.passThrough();
+    const Replay replay(runs);
+    if (state.range(1) == 1)
+        program->recording.answerFrom(runs);
     bench::inTurns(
         state,
-        [] {
-            AppInspector::buildMenu(App());
+        [&] {
+            work();
             return true;
         },
         replay);
+    program->recording.passThrough();
     state.counters["lines"] = static_cast<double>(replay.size());
-    quiet(state);
+    if (!program->messages.shown.empty())
+        state.SkipWithError(("the program said: " + program->messages.shown.front()).c_str());
+    else if (program->recording.misses() != 0)
+        state.SkipWithError("the program ran other lines than those recorded");
+}
+
+void BM_MenuBuild(benchmark::State& state) {
+    program->mac.setDark(state.range(0) == 1);
+    againstItsLines(state, [] { AppInspector::buildMenu(App()); });
 }
 
 // One click on "Afficher les fichiers cachés" and one back, so the Mac ends as it started: two commands,
 // two relabels, two icons.
-void BM_ToggleClickOverItsLines(benchmark::State& state) {
+void BM_ToggleClick(benchmark::State& state) {
     program->mac.setDark(state.range(0) == 1);
     AppInspector::buildMenu(App());
-    const auto clickTwice = [] {
+    againstItsLines(state, [] {
         App().ShowHiddenFilesMenu->Event_Action();
         App().ShowHiddenFilesMenu->Event_Action();
-        return true;
-    };
-    const Replay replay(linesOf(clickTwice));
-    bench::inTurns(state, clickTwice, replay);
-    state.counters["lines"] = static_cast<double>(replay.size());
-    quiet(state);
+    });
 }
 
-// Light and dark. A build takes the better part of a second on a busy machine: a few pairs per
-// repetition at least.
-void inBothAppearances(benchmark::internal::Benchmark* registered) {
-    registered->ArgName("dark")->Arg(0)->Arg(1)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Light and dark, run for real and answered. A build takes the better part of a second on a busy machine: a
+// few pairs per repetition at least.
+void inEveryWay(benchmark::internal::Benchmark* registered) {
+    registered->ArgNames({"dark", "answered"})
+        ->ArgsProduct({{0, 1}, {0, 1}})
+        ->MinTime(2)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_MenuBuildOverItsLines)->Apply(inBothAppearances);
-BENCHMARK(BM_ToggleClickOverItsLines)->Apply(inBothAppearances);
+BENCHMARK(BM_MenuBuild)->Apply(inEveryWay);
+BENCHMARK(BM_ToggleClick)->Apply(inEveryWay);
 
 } // namespace
 

@@ -5,27 +5,63 @@ namespace {
 
 class RecordingShell final : public platform::Shell {
 public:
-    RecordingShell(std::unique_ptr<platform::Shell> inner, std::vector<std::string>& lines)
+    RecordingShell(std::unique_ptr<platform::Shell> inner, std::vector<Recorded>& runs)
         : inner_(std::move(inner))
-        , lines_(lines) {}
+        , runs_(runs) {}
 
     platform::ShellRun run(const std::string& commandLine) override {
-        lines_.push_back(commandLine);
-        return inner_->run(commandLine);
+        platform::ShellRun result = inner_->run(commandLine);
+        runs_.push_back({commandLine, result});
+        return result;
     }
 
 private:
     std::unique_ptr<platform::Shell> inner_;
-    std::vector<std::string>& lines_;
+    std::vector<Recorded>& runs_;
 };
 
 } // namespace
 
+class AnsweringShell final : public platform::Shell {
+public:
+    explicit AnsweringShell(RecordingServices& services)
+        : services_(services) {}
+
+    platform::ShellRun run(const std::string& commandLine) override {
+        const std::vector<Recorded>& answers = *services_.answers_;
+        const Recorded& answer = answers[services_.next_++ % answers.size()];
+        if (answer.line != commandLine)
+            ++services_.misses_;
+        return answer.run;
+    }
+
+private:
+    RecordingServices& services_;
+};
+
+void RecordingServices::record(std::vector<Recorded>& runs) {
+    passThrough();
+    recording_ = &runs;
+}
+
+void RecordingServices::answerFrom(const std::vector<Recorded>& runs) {
+    passThrough();
+    answers_ = &runs;
+    next_ = 0;
+}
+
+void RecordingServices::passThrough() {
+    recording_ = nullptr;
+    answers_ = nullptr;
+}
+
 std::unique_ptr<platform::Shell> RecordingServices::newShell() {
+    if (answers_ != nullptr && !answers_->empty())
+        return std::make_unique<AnsweringShell>(*this);
     std::unique_ptr<platform::Shell> shell = inner_.newShell();
-    if (lines_ == nullptr)
+    if (recording_ == nullptr)
         return shell;
-    return std::make_unique<RecordingShell>(std::move(shell), *lines_);
+    return std::make_unique<RecordingShell>(std::move(shell), *recording_);
 }
 
 } // namespace bench

@@ -2,21 +2,35 @@
 
 #include "platform/Services.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace bench {
 
-// Another platform's services, passed through, except that while recording every command line handed to
-// one of its shells is written down first: the lines a build or a click runs, to replay on their own.
+// A command line a shell was handed, and what the run gave.
+struct Recorded {
+    std::string line;
+    platform::ShellRun run;
+};
+
+// Another platform's services, passed through, except for their shells, which can record every line
+// with its result (the lines a build or a click runs, to replay on their own) or answer from such a
+// record without starting anything (to time what the program does besides).
 class RecordingServices final : public platform::Services {
 public:
     explicit RecordingServices(platform::Services& inner)
         : inner_(inner) {}
 
-    // Records into `lines` until stop().
-    void record(std::vector<std::string>& lines) { lines_ = &lines; }
-    void stop() { lines_ = nullptr; }
+    // New shells record into `runs`.
+    void record(std::vector<Recorded>& runs);
+    // New shells answer with `runs`, in order and round again; a line that is not the one expected counts
+    // as a miss.
+    void answerFrom(const std::vector<Recorded>& runs);
+    // New shells are the inner services' own.
+    void passThrough();
+
+    std::size_t misses() const { return misses_; }
 
     std::unique_ptr<platform::Shell> newShell() override;
     std::unique_ptr<platform::SharedFileList> openSharedFileList(platform::SharedFileListKind kind) override {
@@ -33,8 +47,13 @@ public:
     platform::Http& http() override { return inner_.http(); }
 
 private:
+    friend class AnsweringShell;
+
     platform::Services& inner_;
-    std::vector<std::string>* lines_ = nullptr;
+    std::vector<Recorded>* recording_ = nullptr;
+    const std::vector<Recorded>* answers_ = nullptr;
+    std::size_t next_ = 0;
+    std::size_t misses_ = 0;
 };
 
 } // namespace bench
