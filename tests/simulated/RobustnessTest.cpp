@@ -54,6 +54,14 @@ const DamageCase damageCases[] = {
      }},
     {"Empty", [](const std::string&) { return std::string(); }},
     {"NotADictionary", [](const std::string&) { return Plist::string("text").toXml(); }},
+    // A binary list keeps ASCII text as bytes: ones that are no UTF-8 could not be written back.
+    {"TextNotUtf8",
+     [](const std::string&) {
+         Plist values = Plist::dictionary();
+         values.set("FXPreferredViewStyle", Plist::string("Nlsv"));
+         std::string bytes = values.toBinary();
+         return bytes.replace(bytes.find("Nlsv"), 4, "N\xC8sv");
+     }},
 };
 
 class DamagedPreferences : public simtest::SimulatedMacTest,
