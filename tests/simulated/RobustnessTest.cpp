@@ -61,6 +61,14 @@ const DamageCase damageCases[] = {
     {"NotADictionary", [](const std::string&) { return Plist::string("text").toXml(); }},
     {"DeeplyNestedXml", [](const std::string&) { return simtest::nestedXml(200000); }},
     {"DeeplyNestedBinary", [](const std::string&) { return simtest::nestedBinary(300000); }},
+    // A binary list keeps ASCII text as bytes: ones that are no UTF-8 could not be written back.
+    {"TextNotUtf8",
+     [](const std::string&) {
+         Plist values = Plist::dictionary();
+         values.set("FXPreferredViewStyle", Plist::string("Nlsv"));
+         std::string bytes = values.toBinary();
+         return bytes.replace(bytes.find("Nlsv"), 4, "N\xC8sv");
+     }},
 };
 
 class DamagedPreferences : public simtest::SimulatedMacTest,
