@@ -13,6 +13,7 @@
 #include <ctime>
 #include <limits>
 #include <plist/plist.h>
+#include <string_view>
 #include <vector>
 
 namespace platform::simulated {
@@ -98,9 +99,9 @@ std::string dataText(plist_t node) {
     return text + "}";
 }
 
-// Whether every key and string in the list is UTF-8 text. libplist writes text as Unicode, so other
-// bytes, which a damaged file can hold, would be written back as something else or as a list that no
-// longer reads. Walked without recursion, however deep the list.
+// Whether every key and string in the list is UTF-8 text without NUL. libplist writes text as Unicode,
+// so other bytes, which a damaged file can hold, would be written back as something else or as a list
+// that no longer reads; a NUL makes its string getter abort. Walked without recursion, however deep.
 bool holdsOnlyText(plist_t root) {
     std::vector<plist_t> pending{root};
     bool text = true;
@@ -109,9 +110,11 @@ bool holdsOnlyText(plist_t root) {
         pending.pop_back();
         switch (plist_get_node_type(node)) {
         case PLIST_STRING: {
-            MallocText value;
-            plist_get_string_val(node, &value.text);
-            text = isUtf8(value.take());
+            // Read in place: libplist's copying getter aborts on a NUL inside the text.
+            uint64_t length = 0;
+            const char* value = plist_get_string_ptr(node, &length);
+            const std::string_view bytes(value, static_cast<std::size_t>(length));
+            text = bytes.find('\0') == std::string_view::npos && isUtf8(bytes);
             break;
         }
         case PLIST_ARRAY:
