@@ -37,6 +37,7 @@ struct Range {
 constexpr Range counter{0, std::numeric_limits<std::int32_t>::max()};
 constexpr Range percentage{0, 100};
 constexpr Range exitStatus{0, 255};
+constexpr Range osStatus{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
 constexpr Range anySize{0, std::numeric_limits<std::int64_t>::max()};
 constexpr Range anyBits{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
 
@@ -132,7 +133,7 @@ struct Fields<State> {
         Field{"RecentDocuments", &State::recentDocuments},
         Field{"RecentServers", &State::recentServers},
         Field{"LoginItems", &State::loginItems},
-        Field{"LoginItemsError", &State::loginItemsError},
+        Field{"LoginItemsError", &State::loginItemsError, osStatus},
         Field{"HiddenItems", &State::hiddenItems},
         Field{"Disks", &State::disks},
         Field{"NextDiskNumber", &State::nextDiskNumber},
