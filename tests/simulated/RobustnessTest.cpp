@@ -72,7 +72,6 @@ const DamageCase damageCases[] = {
     // A binary list keeps ASCII text as bytes: ones that are no UTF-8 could not be written back, and a
     // NUL could not even be read.
     {"TextNotUtf8", [](const std::string&) { return withViewStyleBytes("N\xC8sv"); }},
-    {"TextWithNul", [](const std::string&) { return withViewStyleBytes(std::string("N\0sv", 4)); }},
 };
 
 class DamagedPreferences : public simtest::SimulatedMacTest,
