@@ -13,6 +13,8 @@
 #include <ctime>
 #include <limits>
 #include <plist/plist.h>
+#include <string_view>
+#include <vector>
 
 namespace platform::simulated {
 namespace {
@@ -97,6 +99,50 @@ std::string dataText(plist_t node) {
     return text + "}";
 }
 
+// Whether every key and string in the list is UTF-8 text without NUL. libplist writes text as Unicode,
+// so other bytes, which a damaged file can hold, would be written back as something else or as a list
+// that no longer reads; a NUL makes its string getter abort. Walked without recursion, however deep.
+bool holdsOnlyText(plist_t root) {
+    std::vector<plist_t> pending{root};
+    bool text = true;
+    while (text && !pending.empty()) {
+        const plist_t node = pending.back();
+        pending.pop_back();
+        switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            // Read in place: libplist's copying getter aborts on a NUL inside the text.
+            uint64_t length = 0;
+            const char* value = plist_get_string_ptr(node, &length);
+            const std::string_view bytes(value, static_cast<std::size_t>(length));
+            text = bytes.find('\0') == std::string_view::npos && isUtf8(bytes);
+            break;
+        }
+        case PLIST_ARRAY:
+            for (uint32_t index = 0; index < plist_array_get_size(node); ++index)
+                pending.push_back(plist_array_get_item(node, index));
+            break;
+        case PLIST_DICT: {
+            plist_dict_iter iterator = nullptr;
+            plist_dict_new_iter(node, &iterator);
+            while (text) {
+                MallocText key;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, iterator, &key.text, &value);
+                if (value == nullptr)
+                    break;
+                text = isUtf8(key.take());
+                pending.push_back(value);
+            }
+            std::free(iterator);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 void Plist::Free::operator()(void* node) const {
@@ -148,7 +194,10 @@ Plist Plist::parse(const std::string& bytes, const std::filesystem::path& source
         plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (node == nullptr)
         throw RuntimeError("Damaged property list: " + source.string());
-    return Plist(node);
+    Plist parsed(node);
+    if (!holdsOnlyText(node))
+        throw RuntimeError("Damaged property list: " + source.string());
+    return parsed;
 }
 
 Plist::Kind Plist::kind() const {

@@ -1,4 +1,5 @@
 #include "ClickTest.h"
+#include "support/CaseName.h"
 
 #include <map>
 
@@ -83,7 +84,6 @@ TEST_P(BrastelClick, OpensShowsAndHidesWhatItShould) {
               start.siteOpened ? std::vector<std::string>{homePage} : std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, BrastelClick, ::testing::ValuesIn(starts),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, BrastelClick, ::testing::ValuesIn(starts), testsupport::caseName);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ClickTest.h"
+#include "support/CaseName.h"
 
 // The Dock submenu's edges: a click moves the Dock on the simulated Mac and the check mark with it.
 namespace {
@@ -48,7 +49,6 @@ TEST_P(DockEdgeClick, AFailedMoveLeavesNoEdgeMarked) {
     EXPECT_EQ(sh("defaults read com.apple.dock orientation"), "bottom\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, DockEdgeClick, ::testing::ValuesIn(edges),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, DockEdgeClick, ::testing::ValuesIn(edges), testsupport::caseName);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ClickTest.h"
+#include "support/CaseName.h"
 
 // IDs that select no action: the click runs no command line, shows nothing and changes nothing, neither in
 // the menu nor on the simulated Mac.
@@ -38,7 +39,6 @@ TEST_P(IdleClick, DoesNothing) {
     EXPECT_EQ(simmac({"show"}).output, system);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, IdleClick, ::testing::ValuesIn(idle),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, IdleClick, ::testing::ValuesIn(idle), testsupport::caseName);
 
 } // namespace

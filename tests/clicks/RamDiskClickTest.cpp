@@ -1,5 +1,6 @@
 #include "ClickTest.h"
 #include "platform/RuntimeError.h"
+#include "support/CaseName.h"
 
 #include <algorithm>
 
@@ -51,7 +52,6 @@ TEST_P(RamDiskClick, FailureIsHandledSilentlyAndTheNextClickWorks) {
     EXPECT_EQ(messages.dialogs[0].message, "Lisez attentivement ce qui suit :");
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, RamDiskClick, ::testing::ValuesIn(failures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, RamDiskClick, ::testing::ValuesIn(failures), testsupport::caseName);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ClickTest.h"
 #include "app/Labels.h"
+#include "support/CaseName.h"
 
 #include <optional>
 #include <regex>
@@ -226,7 +227,6 @@ TEST_P(FailedToggleClick, ShowsTheFailureValue) {
     EXPECT_TRUE(showsIcon(clicked, failure.shows.icon, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, FailedToggleClick, ::testing::ValuesIn(failures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, FailedToggleClick, ::testing::ValuesIn(failures), testsupport::caseName);
 
 } // namespace

@@ -50,6 +50,14 @@ void PrintTo(const DamageCase& each, std::ostream* stream) {
     *stream << each.name;
 }
 
+// A binary Finder domain whose view style holds these four bytes as its text.
+std::string withViewStyleBytes(const std::string& bytes) {
+    Plist values = Plist::dictionary();
+    values.set("FXPreferredViewStyle", Plist::string("Nlsv"));
+    std::string binary = values.toBinary();
+    return binary.replace(binary.find("Nlsv"), 4, bytes);
+}
+
 const DamageCase damageCases[] = {
     {"TruncatedBinary", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
     {"TruncatedXml",
@@ -61,6 +69,9 @@ const DamageCase damageCases[] = {
     {"NotADictionary", [](const std::string&) { return Plist::string("text").toXml(); }},
     {"DeeplyNestedXml", [](const std::string&) { return simtest::nestedXml(200000); }},
     {"DeeplyNestedBinary", [](const std::string&) { return simtest::nestedBinary(300000); }},
+    // A binary list keeps ASCII text as bytes: ones that are no UTF-8 could not be written back, and a
+    // NUL could not even be read.
+    {"TextNotUtf8", [](const std::string&) { return withViewStyleBytes("N\xC8sv"); }},
 };
 
 class DamagedPreferences : public simtest::SimulatedMacTest,
