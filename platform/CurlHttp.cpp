@@ -3,6 +3,7 @@
 #include "RuntimeError.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
 
 namespace platform {
@@ -25,30 +26,76 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return length;
 }
 
+// libcurl, with the TLS, Kerberos, LDAP and SSH libraries it pulls in, is loaded on the first request
+// rather than at start-up: most runs never make one, and loaded it would hold a quarter of the idle
+// program's memory.
+struct Curl {
+    decltype(&curl_global_init) globalInit;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_setopt) easySetopt;
+    decltype(&curl_easy_perform) easyPerform;
+    decltype(&curl_easy_cleanup) easyCleanup;
+    decltype(&curl_easy_strerror) easyStrerror;
+};
+
+#if defined(__APPLE__)
+constexpr const char* curlLibrary = "libcurl.4.dylib";
+#else
+constexpr const char* curlLibrary = "libcurl.so.4";
+#endif
+
+[[noreturn]] void failToLoad(const std::string& what) {
+    throw RuntimeError(std::string("Cannot load ") + curlLibrary + ": " + what, CURLE_FAILED_INIT);
+}
+
+template <typename Function>
+void bind(void* library, const char* name, Function& function) {
+    void* symbol = ::dlsym(library, name);
+    if (symbol == nullptr)
+        failToLoad(std::string("no ") + name);
+    function = reinterpret_cast<Function>(symbol);
+}
+
+Curl load() {
+    void* library = ::dlopen(curlLibrary, RTLD_NOW | RTLD_LOCAL); // kept for the life of the process
+    if (library == nullptr)
+        failToLoad(::dlerror());
+    Curl curl{};
+    bind(library, "curl_global_init", curl.globalInit);
+    bind(library, "curl_easy_init", curl.easyInit);
+    bind(library, "curl_easy_setopt", curl.easySetopt);
+    bind(library, "curl_easy_perform", curl.easyPerform);
+    bind(library, "curl_easy_cleanup", curl.easyCleanup);
+    bind(library, "curl_easy_strerror", curl.easyStrerror);
+    // Once per process, before any handle exists.
+    if (const CURLcode code = curl.globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
+        throw RuntimeError(curl.easyStrerror(code), code);
+    return curl;
+}
+
+// Loaded and initialised on first use; a failure is tried again on the next request.
+const Curl& curl() {
+    static const Curl loaded = load();
+    return loaded;
+}
+
 struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curl().easyCleanup(handle); }
 };
 
 [[noreturn]] void fail(CURLcode code, const char* details) {
-    throw RuntimeError(details[0] != '\0' ? details : curl_easy_strerror(code), code);
+    throw RuntimeError(details[0] != '\0' ? details : curl().easyStrerror(code), code);
 }
 
 void set(CURL* handle, CURLoption option, auto value) {
-    if (const CURLcode code = curl_easy_setopt(handle, option, value); code != CURLE_OK)
+    if (const CURLcode code = curl().easySetopt(handle, option, value); code != CURLE_OK)
         fail(code, "");
 }
 
 } // namespace
 
-CurlHttp::CurlHttp() {
-    // Once per process, before any handle exists; later calls only count.
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialised != CURLE_OK)
-        fail(initialised, "");
-}
-
 std::string CurlHttp::get(const std::string& url, std::chrono::seconds timeout) {
-    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl().easyInit());
     if (!easy)
         fail(CURLE_FAILED_INIT, "");
     CURL* handle = easy.get();
@@ -68,7 +115,7 @@ std::string CurlHttp::get(const std::string& url, std::chrono::seconds timeout) 
     set(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bodyLimit));
     set(handle, CURLOPT_WRITEFUNCTION, collect);
     set(handle, CURLOPT_WRITEDATA, &transfer);
-    if (const CURLcode code = curl_easy_perform(handle); code != CURLE_OK) {
+    if (const CURLcode code = curl().easyPerform(handle); code != CURLE_OK) {
         // A body without a declared length is stopped by collect(): say so as libcurl says it for a
         // declared one.
         if (transfer.overLimit)

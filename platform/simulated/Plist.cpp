@@ -1,5 +1,6 @@
 #include "Plist.h"
 
+#include "PlistNesting.h"
 #include "Utf8Text.h"
 #include "platform/RuntimeError.h"
 
@@ -32,6 +33,14 @@ plist_t checked(plist_t node) {
     if (node == nullptr)
         throw RuntimeError("Out of memory while building a property list");
     return node;
+}
+
+// Property-list strings are Unicode: bytes that are not UTF-8 would be stored as something else, and a
+// NUL would end them early.
+const std::string& requireText(const std::string& text) {
+    if (!isUtf8(text) || text.find('\0') != std::string::npos)
+        throw RuntimeError("Not UTF-8 text: " + escapedBytes(text));
+    return text;
 }
 
 std::string indentation(int depth) {
@@ -186,12 +195,14 @@ Plist Plist::real(double value) {
 }
 
 Plist Plist::string(const std::string& value) {
-    return Plist(checked(plist_new_string(value.c_str())));
+    return Plist(checked(plist_new_string(requireText(value).c_str())));
 }
 
 Plist Plist::parse(const std::string& bytes, const std::filesystem::path& source) {
     plist_t node = nullptr;
-    if (!bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max())
+    // libplist recurses once per level, and so does everything that walks the result.
+    if (!bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max() &&
+        nestingWithin(bytes, maximumPlistNesting))
         plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (node == nullptr)
         throw RuntimeError("Damaged property list: " + source.string());
@@ -267,7 +278,7 @@ std::optional<Plist> Plist::get(const std::string& key) const {
 
 void Plist::set(const std::string& key, const Plist& value) {
     requireKind(Kind::Dictionary);
-    plist_dict_set_item(node(), key.c_str(), checked(plist_copy(value.node())));
+    plist_dict_set_item(node(), requireText(key).c_str(), checked(plist_copy(value.node())));
 }
 
 bool Plist::remove(const std::string& key) {

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Start-up to a built menu in the tray, and the memory held once idle: Orvenil against a bare Qt program
+# with one tray icon and a 33-item menu, on a virtual display with a system tray, the two taken in turns.
+# Usage: bench/TrayStartup.sh ORVENIL BASELINE SIMMAC [RUNS] (from the source folder).
+set -euo pipefail
+orvenil_bin=$(realpath "$1")
+baseline_bin=$(realpath "$2")
+simmac=$(realpath "$3")
+runs=${4:-10}
+source scripts/virtual-desktop.sh
+
+export ORVENIL_SIMULATED_MAC
+work=$(mktemp -d)
+ORVENIL_SIMULATED_MAC=$work/mac
+"$simmac" init >/dev/null
+start_virtual_desktop
+pid=
+finish() {
+    [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true
+    stop_virtual_desktop
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# One start: milliseconds until the tray shows the program's icon, then, after two idle seconds, its
+# VmRSS and Pss in KiB. Orvenil builds its whole menu before its event loop first runs, and only then can
+# the tray embed its icon. Prints "MS RSS PSS".
+measure() {
+    local bin=$1 class=$2 start now window shown=
+    start=$(date +%s%N)
+    "$bin" 2>/dev/null &
+    pid=$!
+    for _ in $(seq 3000); do
+        for window in $(xdotool search --onlyvisible --classname "$class" 2>/dev/null); do
+            [[ "$(xdotool getwindowgeometry "$window" 2>/dev/null)" =~ Geometry:\ [12][0-9]x ]] && shown=1 && break 2
+        done
+        sleep 0.005
+    done
+    now=$(date +%s%N)
+    [[ -n "$shown" ]] || { echo "$class: no tray icon" >&2; return 1; }
+    sleep 2
+    local rss pss
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+    pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=
+    sleep 0.5 # the tray lets go of the icon
+    echo "$(((now - start) / 1000000)) $rss $pss"
+}
+
+echo "run  orvenil: ms rss pss  baseline: ms rss pss"
+for run in $(seq "$runs"); do
+    if ((run % 2)); then
+        ours=$(measure "$orvenil_bin" orvenil)
+        theirs=$(measure "$baseline_bin" tray_baseline)
+    else
+        theirs=$(measure "$baseline_bin" tray_baseline)
+        ours=$(measure "$orvenil_bin" orvenil)
+    fi
+    echo "$run  $ours  $theirs"
+done | tee "$work/runs"
+
+# Medians of each figure and of the per-pair ratios.
+awk '
+function median(values, count,   i, j, swap) {
+    for (i = 2; i <= count; i++)
+        for (j = i; j > 1 && values[j - 1] > values[j]; j--) {
+            swap = values[j]; values[j] = values[j - 1]; values[j - 1] = swap
+        }
+    return count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
+}
+NR > 1 {
+    n++
+    for (f = 0; f < 3; f++) {
+        ours[f, n] = $(2 + f); theirs[f, n] = $(5 + f); ratio[f, n] = $(2 + f) / $(5 + f)
+    }
+}
+END {
+    split("start-up_ms VmRSS_KiB Pss_KiB", names, " ")
+    printf "%-12s %10s %10s %8s\n", "median", "orvenil", "baseline", "ratio"
+    for (f = 0; f < 3; f++) {
+        for (i = 1; i <= n; i++) { a[i] = ours[f, i]; b[i] = theirs[f, i]; r[i] = ratio[f, i] }
+        printf "%-12s %10.0f %10.0f %8.2f\n", names[f + 1], median(a, n), median(b, n), median(r, n)
+    }
+}' "$work/runs"
