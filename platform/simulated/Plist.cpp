@@ -99,9 +99,23 @@ std::string dataText(plist_t node) {
     return text + "}";
 }
 
-// Whether every key and string in the list is UTF-8 text without NUL. libplist writes text as Unicode,
-// so other bytes, which a damaged file can hold, would be written back as something else or as a list
-// that no longer reads; a NUL makes its string getter abort. Walked without recursion, however deep.
+// Whether the bytes are text a property list can write back: UTF-8 without NUL.
+bool isListText(std::string_view bytes) {
+    return bytes.find('\0') == std::string_view::npos && isUtf8(bytes);
+}
+
+// libplist has no getter for a key's text that survives a NUL inside it (its getter asserts), but its
+// XML writer copies the key's bytes as they are, inside ASCII markup.
+bool keyIsText(plist_t key) {
+    MallocText xml;
+    uint32_t length = 0;
+    plist_to_xml(key, &xml.text, &length);
+    return isListText(xml.take(length));
+}
+
+// Whether every key and string in the list is such text. libplist writes text as Unicode, so other
+// bytes, which a damaged file can hold, would be written back as something else or as a list that no
+// longer reads; a NUL makes its getters abort. Walked without recursion, however deep the list.
 bool holdsOnlyText(plist_t root) {
     std::vector<plist_t> pending{root};
     bool text = true;
@@ -110,11 +124,10 @@ bool holdsOnlyText(plist_t root) {
         pending.pop_back();
         switch (plist_get_node_type(node)) {
         case PLIST_STRING: {
-            // Read in place: libplist's copying getter aborts on a NUL inside the text.
+            // Read in place: the copying getter aborts on a NUL inside the text.
             uint64_t length = 0;
             const char* value = plist_get_string_ptr(node, &length);
-            const std::string_view bytes(value, static_cast<std::size_t>(length));
-            text = bytes.find('\0') == std::string_view::npos && isUtf8(bytes);
+            text = isListText(std::string_view(value, static_cast<std::size_t>(length)));
             break;
         }
         case PLIST_ARRAY:
@@ -125,12 +138,11 @@ bool holdsOnlyText(plist_t root) {
             plist_dict_iter iterator = nullptr;
             plist_dict_new_iter(node, &iterator);
             while (text) {
-                MallocText key;
                 plist_t value = nullptr;
-                plist_dict_next_item(node, iterator, &key.text, &value);
+                plist_dict_next_item(node, iterator, nullptr, &value);
                 if (value == nullptr)
                     break;
-                text = isUtf8(key.take());
+                text = keyIsText(plist_dict_item_get_key(value));
                 pending.push_back(value);
             }
             std::free(iterator);

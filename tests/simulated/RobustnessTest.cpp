@@ -50,12 +50,13 @@ void PrintTo(const DamageCase& each, std::ostream* stream) {
     *stream << each.name;
 }
 
-// A binary Finder domain whose view style holds these four bytes as its text.
-std::string withViewStyleBytes(const std::string& bytes) {
+// A binary domain of one key and its text, with some bytes of the binary list replaced.
+std::string binaryDomainWith(const std::string& key, const std::string& text, const std::string& from,
+                             const std::string& to) {
     Plist values = Plist::dictionary();
-    values.set("FXPreferredViewStyle", Plist::string("Nlsv"));
+    values.set(key, Plist::string(text));
     std::string binary = values.toBinary();
-    return binary.replace(binary.find("Nlsv"), 4, bytes);
+    return binary.replace(binary.find(from), from.size(), to);
 }
 
 const DamageCase damageCases[] = {
@@ -69,9 +70,19 @@ const DamageCase damageCases[] = {
     {"NotADictionary", [](const std::string&) { return Plist::string("text").toXml(); }},
     {"DeeplyNestedXml", [](const std::string&) { return simtest::nestedXml(200000); }},
     {"DeeplyNestedBinary", [](const std::string&) { return simtest::nestedBinary(300000); }},
-    // A binary list keeps ASCII text as bytes: ones that are no UTF-8 could not be written back, and a
-    // NUL could not even be read.
-    {"TextNotUtf8", [](const std::string&) { return withViewStyleBytes("N\xC8sv"); }},
+    // A binary list keeps ASCII text as bytes, which may be no UTF-8, and other text as UTF-16, which may
+    // hold a NUL: the first could not be written back, the second not even read.
+    {"TextNotUtf8",
+     [](const std::string&) { return binaryDomainWith("FXPreferredViewStyle", "Nlsv", "Nlsv", "N\xC8sv"); }},
+    {"TextWithNul",
+     [](const std::string&) {
+         return binaryDomainWith("FXPreferredViewStyle", "Nlsé", std::string("\0N\0l", 4),
+                                 std::string("\0N\0\0", 4));
+     }},
+    {"KeyWithNul",
+     [](const std::string&) {
+         return binaryDomainWith("Clé", "Nlsv", std::string("\0C\0l", 4), std::string("\0C\0\0", 4));
+     }},
 };
 
 class DamagedPreferences : public simtest::SimulatedMacTest,
