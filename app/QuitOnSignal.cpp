@@ -35,6 +35,8 @@ QuitOnSignal::QuitOnSignal() {
 }
 
 QuitOnSignal::~QuitOnSignal() {
+    for (int signal : {SIGTERM, SIGINT})
+        ::signal(signal, SIG_DFL); // nothing may write into the pipe's numbers once they are closed
     delete notifier_;
     for (int end : pipeEnds)
         ::close(end);

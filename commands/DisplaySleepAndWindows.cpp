@@ -1,3 +1,4 @@
+#include "ActivateScript.h"
 #include "ModuleAction.h"
 #include "ModuleOpen.h"
 #include "Report.h"
@@ -6,7 +7,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 namespace ModuleAction {
 
@@ -29,24 +29,6 @@ void endHeldActivity() {
         return;
     ProcessInfo->endActivity(*activity);
     activity.reset();
-}
-
-// An application name is outside input: with backslashes and double quotes escaped it can only ever
-// be the string's content. Nothing else ends an AppleScript string (line breaks are allowed in it),
-// and UTF-8 continuation bytes never equal either character.
-std::string appleScriptStringBody(std::string_view text) {
-    std::string body;
-    body.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\\' || c == '"')
-            body += '\\';
-        body += c;
-    }
-    return body;
-}
-
-std::string activateScript(const std::string& applicationName) {
-    return "tell application \"" + appleScriptStringBody(applicationName) + "\" to activate";
 }
 
 bool qualifiesForHiding(const platform::RunningApplication& application,
@@ -80,7 +62,7 @@ void restore(const platform::RunningApplication& application) {
     if (name.empty() || name == "Finder" || name == "Dock")
         return;
     platform::AppleScriptErrorInfo error;
-    if (platform::services().appleScript().execute(activateScript(name), error)) {
+    if (platform::services().appleScript().execute(commands::activateScript(name), error)) {
         log("✅ Restauré : " + name);
         return;
     }

@@ -128,11 +128,16 @@ private:
                 break;
             static constexpr std::array<std::pair<char, char>, 5> escapes = {
                 {{'"', '"'}, {'\\', '\\'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}}};
-            const char escaped = takeCharacter();
+            const char escaped = source_[at_];
             const auto decoded = std::find_if(escapes.begin(), escapes.end(),
                                               [&](const auto& escape) { return escape.first == escaped; });
-            if (decoded == escapes.end())
+            if (decoded == escapes.end()) {
+                takeCharacter();
                 return syntaxError(escapeStart, character_, "Expected “\"” but found unknown token.");
+            }
+            // An escaped character is one byte: the bytes after it belong to the body, even stray
+            // continuation bytes that no lead byte started.
+            advance();
             body += decoded->second;
         }
         return syntaxError(start, character_, "Expected “\"” but found end of script.");

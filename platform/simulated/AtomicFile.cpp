@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace platform::simulated {
 namespace {
+
+constexpr std::string_view temporarySuffix = "XXXXXX"; // what mkostemp makes unique
 
 [[noreturn]] void fail(const char* what, const std::filesystem::path& file, int number) {
     throw RuntimeError(std::string("Cannot ") + what + " " + file.string() + ": " + std::strerror(number),
@@ -27,6 +30,18 @@ bool writeAll(int descriptor, const std::string& content) {
         written += static_cast<std::size_t>(count);
     }
     return true;
+}
+
+// The temporary files of writers killed between making one and renaming it. Every writer holds the root
+// lock, which we hold too, so none of them is still being written.
+void removeLeftovers(const std::filesystem::path& file) {
+    const std::string prefix = "." + file.filename().string() + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + temporarySuffix.size() && name.starts_with(prefix))
+            std::filesystem::remove(entry.path(), error);
+    }
 }
 
 } // namespace
@@ -60,7 +75,9 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
 void writeFileAtomically(const std::filesystem::path& file, const std::string& content) {
     // A hidden name beside the file: same file system, so the rename is atomic, and no domain lookup
     // mistakes a leftover for a domain.
-    std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    removeLeftovers(file);
+    std::string temporary =
+        (file.parent_path() / ("." + file.filename().string() + "." + std::string(temporarySuffix))).string();
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         fail("write", file, errno);

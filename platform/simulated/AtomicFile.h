@@ -11,7 +11,9 @@ namespace platform::simulated {
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 
 // Replaces the file's content in one step: written to a temporary file beside it, flushed, then renamed
-// over it, so a reader sees the old or the new content, never a mix. Throws RuntimeError naming it.
+// over it, so a reader sees the old or the new content, never a mix. Call it under the root lock: the
+// temporary files that writers killed midway left of this file are removed first. Throws RuntimeError
+// naming it.
 void writeFileAtomically(const std::filesystem::path& file, const std::string& content);
 
 } // namespace platform::simulated

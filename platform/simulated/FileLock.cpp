@@ -1,5 +1,6 @@
 #include "FileLock.h"
 
+#include "RootFolder.h"
 #include "platform/RuntimeError.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::simulated {
@@ -24,11 +26,42 @@ std::map<std::filesystem::path, Held>& heldLocks() {
     return held;
 }
 
-[[noreturn]] void fail(const std::filesystem::path& path, int number) {
-    throw RuntimeError("Cannot lock " + path.string() + ": " + std::strerror(number), number);
+[[noreturn]] void fail(const Layout& layout, int number) {
+    const std::string problem = rootProblem(layout);
+    throw RuntimeError(problem.empty()
+                           ? "Cannot lock " + layout.lockFile().string() + ": " + std::strerror(number)
+                           : problem,
+                       number);
+}
+
+// A descriptor of the lock file, holding the lock. A reset puts a new root, with its own lock file, in
+// place of the old one: a lock won on a file that has been replaced meanwhile is given up and taken anew.
+int lockedDescriptor(const Layout& layout) {
+    const std::filesystem::path path = layout.lockFile();
+    for (;;) {
+        const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor < 0)
+            fail(layout, errno);
+        int result = 0;
+        while ((result = ::flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        const int number = errno;
+        if (result == 0 && stillAt(descriptor, path))
+            return descriptor;
+        ::close(descriptor);
+        if (result != 0)
+            fail(layout, number);
+    }
 }
 
 } // namespace
+
+bool stillAt(int descriptor, const std::filesystem::path& path) {
+    struct stat opened {};
+    struct stat current {};
+    return ::fstat(descriptor, &opened) == 0 && ::stat(path.c_str(), &current) == 0 &&
+           opened.st_dev == current.st_dev && opened.st_ino == current.st_ino;
+}
 
 RootLock::RootLock(const Layout& layout)
     : path_(layout.lockFile()) {
@@ -37,23 +70,12 @@ RootLock::RootLock(const Layout& layout)
         ++held.depth;
         return;
     }
-    std::error_code error;
-    std::filesystem::create_directories(path_.parent_path(), error);
-    const int descriptor = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        const int number = errno;
+    try {
+        held = Held{lockedDescriptor(layout), 1};
+    } catch (...) {
         heldLocks().erase(path_);
-        fail(path_, number);
+        throw;
     }
-    while (::flock(descriptor, LOCK_EX) != 0) {
-        if (errno == EINTR)
-            continue;
-        const int number = errno;
-        ::close(descriptor);
-        heldLocks().erase(path_);
-        fail(path_, number);
-    }
-    held = Held{descriptor, 1};
 }
 
 RootLock::~RootLock() {

@@ -9,7 +9,8 @@ namespace platform::simulated {
 // writes. Re-entrant within a process, so a holder may call a store that takes it again.
 class RootLock {
 public:
-    // Blocks until the lock is ours. Throws RuntimeError naming the lock file when it cannot be taken.
+    // Blocks until the lock is ours. Throws RuntimeError saying what is wrong with the root (or naming the
+    // lock file) when it cannot be taken.
     explicit RootLock(const Layout& layout);
     ~RootLock();
 
@@ -19,5 +20,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Whether the descriptor still stands for the file at this path, which may have been replaced or removed
+// since it was opened.
+bool stillAt(int descriptor, const std::filesystem::path& path);
 
 } // namespace platform::simulated

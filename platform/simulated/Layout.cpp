@@ -42,6 +42,9 @@ Layout::Layout(std::filesystem::path root)
     // "/a/b/" normalises to "/a/b/": drop the empty last part so every path below reads the same.
     if (!root_.has_filename() && root_.has_parent_path() && root_ != root_.root_path())
         root_ = root_.parent_path();
+    // The tools folder is the shell's whole PATH, which a colon would cut in two.
+    if (root_.string().find(':') != std::string::npos)
+        throw RuntimeError("The simulated Mac's root cannot hold a colon (':'): " + root_.string());
 }
 
 std::string Layout::userName() {
@@ -102,6 +105,14 @@ std::filesystem::path Layout::stateFile() const {
 
 std::filesystem::path Layout::lockFile() const {
     return simmacFolder() / "lock";
+}
+
+std::filesystem::path Layout::markFile() const {
+    return simmacFolder() / "mark";
+}
+
+std::filesystem::path Layout::previousRoot() const {
+    return simmacFolder() / "previous";
 }
 
 std::filesystem::path Layout::fromMacPath(const std::string& macPath) const {

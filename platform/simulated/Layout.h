@@ -20,7 +20,7 @@ public:
                                              const std::optional<std::string>& xdgStateHome,
                                              const std::optional<std::string>& home);
 
-    // A layout over this root (made absolute).
+    // A layout over this root (made absolute). Throws RuntimeError for a root whose path holds a colon.
     explicit Layout(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
@@ -43,6 +43,8 @@ public:
     std::filesystem::path toolsFolder() const;  // simmac/bin: the tool links, first on the shell's PATH
     std::filesystem::path stateFile() const;    // simmac/state.plist
     std::filesystem::path lockFile() const;     // simmac/lock
+    std::filesystem::path markFile() const;     // simmac/mark: written by seeding alone
+    std::filesystem::path previousRoot() const; // simmac/previous: the root the last reset replaced
 
     // The file a macOS path names on this simulated Mac ("/Applications/X.app" → <root>/Applications/X.app).
     // ".." never climbs above the root, as it never climbs above "/". Throws RuntimeError for a relative

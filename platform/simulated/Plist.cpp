@@ -1,5 +1,7 @@
 #include "Plist.h"
 
+#include "PlistNesting.h"
+#include "Utf8Text.h"
 #include "platform/RuntimeError.h"
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <ctime>
 #include <limits>
 #include <plist/plist.h>
+#include <string_view>
+#include <vector>
 
 namespace platform::simulated {
 namespace {
@@ -29,6 +33,14 @@ plist_t checked(plist_t node) {
     if (node == nullptr)
         throw RuntimeError("Out of memory while building a property list");
     return node;
+}
+
+// Property-list strings are Unicode: bytes that are not UTF-8 would be stored as something else, and a
+// NUL would end them early.
+const std::string& requireText(const std::string& text) {
+    if (!isUtf8(text) || text.find('\0') != std::string::npos)
+        throw RuntimeError("Not UTF-8 text: " + escapedBytes(text));
+    return text;
 }
 
 std::string indentation(int depth) {
@@ -87,6 +99,50 @@ std::string dataText(plist_t node) {
     return text + "}";
 }
 
+// Whether every key and string in the list is UTF-8 text without NUL. libplist writes text as Unicode,
+// so other bytes, which a damaged file can hold, would be written back as something else or as a list
+// that no longer reads; a NUL makes its string getter abort. Walked without recursion, however deep.
+bool holdsOnlyText(plist_t root) {
+    std::vector<plist_t> pending{root};
+    bool text = true;
+    while (text && !pending.empty()) {
+        const plist_t node = pending.back();
+        pending.pop_back();
+        switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            // Read in place: libplist's copying getter aborts on a NUL inside the text.
+            uint64_t length = 0;
+            const char* value = plist_get_string_ptr(node, &length);
+            const std::string_view bytes(value, static_cast<std::size_t>(length));
+            text = bytes.find('\0') == std::string_view::npos && isUtf8(bytes);
+            break;
+        }
+        case PLIST_ARRAY:
+            for (uint32_t index = 0; index < plist_array_get_size(node); ++index)
+                pending.push_back(plist_array_get_item(node, index));
+            break;
+        case PLIST_DICT: {
+            plist_dict_iter iterator = nullptr;
+            plist_dict_new_iter(node, &iterator);
+            while (text) {
+                MallocText key;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, iterator, &key.text, &value);
+                if (value == nullptr)
+                    break;
+                text = isUtf8(key.take());
+                pending.push_back(value);
+            }
+            std::free(iterator);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 void Plist::Free::operator()(void* node) const {
@@ -127,16 +183,21 @@ Plist Plist::real(double value) {
 }
 
 Plist Plist::string(const std::string& value) {
-    return Plist(checked(plist_new_string(value.c_str())));
+    return Plist(checked(plist_new_string(requireText(value).c_str())));
 }
 
 Plist Plist::parse(const std::string& bytes, const std::filesystem::path& source) {
     plist_t node = nullptr;
-    if (!bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max())
+    // libplist recurses once per level, and so does everything that walks the result.
+    if (!bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max() &&
+        nestingWithin(bytes, maximumPlistNesting))
         plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (node == nullptr)
         throw RuntimeError("Damaged property list: " + source.string());
-    return Plist(node);
+    Plist parsed(node);
+    if (!holdsOnlyText(node))
+        throw RuntimeError("Damaged property list: " + source.string());
+    return parsed;
 }
 
 Plist::Kind Plist::kind() const {
@@ -205,7 +266,7 @@ std::optional<Plist> Plist::get(const std::string& key) const {
 
 void Plist::set(const std::string& key, const Plist& value) {
     requireKind(Kind::Dictionary);
-    plist_dict_set_item(node(), key.c_str(), checked(plist_copy(value.node())));
+    plist_dict_set_item(node(), requireText(key).c_str(), checked(plist_copy(value.node())));
 }
 
 bool Plist::remove(const std::string& key) {

@@ -20,6 +20,7 @@ public:
     static Plist boolean(bool value);
     static Plist integer(std::int64_t value);
     static Plist real(double value);
+    // Throws RuntimeError for bytes that are not UTF-8 text, as set() does for such a key.
     static Plist string(const std::string& value);
 
     // Parses XML or binary property-list bytes. Throws RuntimeError naming `source` when they are damaged.

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "FileLock.h"
 #include "TextCase.h"
+#include "Utf8Text.h"
 #include "platform/RuntimeError.h"
 
 #include <algorithm>
@@ -34,10 +35,10 @@ bool PreferenceStore::isGlobalDomain(const std::string& domain) {
 }
 
 std::filesystem::path PreferenceStore::fileOf(const std::string& domain, PreferenceScope scope) const {
-    // A path would let `defaults` reach files outside the simulated Mac.
+    // A path would let `defaults` reach files outside the simulated Mac; a domain is a name, so text.
     if (domain.empty() || domain == "." || domain == ".." || domain.find('/') != std::string::npos ||
-        domain.find('\0') != std::string::npos)
-        throw RuntimeError("Not a preference domain: " + domain);
+        domain.find('\0') != std::string::npos || !isUtf8(domain))
+        throw RuntimeError("Not a preference domain: " + escapedBytes(domain));
     const std::string stem = isGlobalDomain(domain) ? ".GlobalPreferences" : domain;
     const bool currentHost = scope == PreferenceScope::CurrentHost;
     const std::filesystem::path folder = currentHost ? layout_.byHostPreferences() : layout_.preferences();

@@ -2,11 +2,13 @@
 
 #include "FileLock.h"
 #include "PreferenceStore.h"
+#include "RootFolder.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
 
 #include <fstream>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -173,8 +175,7 @@ bool missing(const fs::path& path) {
     return !fs::exists(fs::symlink_status(path, error));
 }
 
-// Only what is missing is added: a root that lost its state file, or whose seeding was cut short, keeps
-// every file and preference it already has.
+// Only what is missing is added.
 void seedFiles(const Layout& layout) {
     for (const fs::path& folder : {layout.home() / "Desktop", layout.byHostPreferences(), layout.trash(),
                                    layout.tccDatabase().parent_path(), layout.applications()})
@@ -207,30 +208,53 @@ void seedFiles(const Layout& layout) {
     }
 }
 
-// The root is ours to fill or wipe when it is missing, empty, or already holds our bookkeeping folder.
-void requireOwnRoot(const Layout& layout) {
-    std::error_code error;
-    if (!fs::exists(layout.root(), error) || fs::is_empty(layout.root(), error) ||
-        fs::is_directory(layout.simmacFolder(), error))
-        return;
-    throw RuntimeError("Not a simulated Mac, and not empty: " + layout.root().string());
+// Where the real tools are taken from: the system's own folders, whatever PATH the caller has.
+constexpr const char* systemFolders[] = {"/usr/local/bin", "/usr/bin", "/bin"};
+
+// Each link's name and target: the simulated tools, then the real ones this machine has.
+std::vector<std::pair<std::string_view, fs::path>> toolLinks(const fs::path& simmac) {
+    std::vector<std::pair<std::string_view, fs::path>> links;
+    for (const std::string_view name : toolNames)
+        links.emplace_back(name, simmac);
+    for (const std::string_view name : realToolNames) {
+        for (const fs::path folder : systemFolders) {
+            if (::access((folder / name).c_str(), X_OK) == 0) {
+                links.emplace_back(name, folder / name);
+                break;
+            }
+        }
+    }
+    return links;
 }
 
 // Each link is made beside its final name and renamed over it, so a tool started meanwhile finds either
 // the old link or the new one.
 void linkTools(const Layout& layout, const fs::path& simmac) {
     std::error_code error;
-    for (const std::string_view name : toolNames) {
+    for (const auto& [name, target] : toolLinks(simmac)) {
         const fs::path link = layout.toolsFolder() / name;
-        if (fs::read_symlink(link, error) == simmac)
+        if (fs::read_symlink(link, error) == target)
             continue;
         RootLock lock(layout);
         fs::create_directories(layout.toolsFolder());
         const fs::path temporary = layout.toolsFolder() / ("." + std::string(name) + ".new");
         fs::remove(temporary, error);
-        fs::create_symlink(simmac, temporary);
+        fs::create_symlink(target, temporary);
         fs::rename(temporary, link);
     }
+}
+
+// Adds what is missing, the state last: a root that lost its state file keeps every file and preference
+// it still has.
+void seedAround(const Layout& layout) {
+    seedFiles(layout);
+    StateStore(layout).replace(stateAtStart());
+}
+
+// A whole simulated Mac in a folder that holds nothing but the mark.
+void seedAll(const Layout& layout, const fs::path& simmac) {
+    seedAround(layout);
+    linkTools(layout, simmac);
 }
 
 } // namespace
@@ -251,31 +275,36 @@ void installApplication(const Layout& layout, const std::string& name) {
 }
 
 void ensureSeeded(const Layout& layout, const fs::path& simmac) {
-    if (!fs::exists(layout.stateFile())) {
-        requireOwnRoot(layout);
-        RootLock lock(layout);
-        if (!fs::exists(layout.stateFile())) {
-            seedFiles(layout);
-            StateStore(layout).replace(stateAtStart()); // last: its presence means "seeded"
-        }
+    while (useOfRoot(layout) == RootUse::Vacant) {
+        RootBuild build(layout);
+        seedAll(build.layout(), simmac);
+        if (build.fillVacantRoot())
+            break;
     }
+    if (!fs::exists(layout.stateFile())) {
+        RootLock lock(layout);
+        if (!fs::exists(layout.stateFile()))
+            seedAround(layout);
+    }
+    requireComplete(layout);
     linkTools(layout, simmac);
 }
 
 void resetRoot(const Layout& layout, const fs::path& simmac) {
-    requireOwnRoot(layout);
-    {
+    for (;;) {
+        const RootUse use = useOfRoot(layout);
+        RootBuild build(layout);
+        seedAll(build.layout(), simmac);
+        if (use == RootUse::Vacant) {
+            if (build.fillVacantRoot())
+                return;
+            continue;
+        }
+        // Under the lock no writer is between reading the old root and writing to it.
         RootLock lock(layout);
-        for (const auto& entry : fs::directory_iterator(layout.root())) {
-            if (entry.path() != layout.simmacFolder())
-                fs::remove_all(entry.path());
-        }
-        for (const auto& entry : fs::directory_iterator(layout.simmacFolder())) {
-            if (entry.path() != layout.lockFile())
-                fs::remove_all(entry.path());
-        }
+        if (build.replaceRoot())
+            return;
     }
-    ensureSeeded(layout, simmac);
 }
 
 } // namespace platform::simulated

@@ -9,9 +9,10 @@
 
 namespace platform::simulated {
 
-// The shell-command object on the simulated Mac: the real /bin/sh, with the tools folder first on PATH,
-// HOME the simulated home and ORVENIL_SIMULATED_MAC the root, so `~`, `&&`, `$(…)` and redirections keep
-// their meaning while every tool the line names is the simulated one (sqlite3 stays the real one).
+// The shell-command object on the simulated Mac: the real /bin/sh, with HOME the simulated home,
+// ORVENIL_SIMULATED_MAC the root and PATH the tools folder alone, so `~`, `&&`, `$(…)` and redirections
+// keep their meaning while every tool the line names is the simulated one, or one of the few real ones
+// linked beside them (the shell, sqlite3). No other program of the machine is found by name.
 class SimulatedShell final : public Shell {
 public:
     // The root must already be seeded.
@@ -22,9 +23,10 @@ public:
     // What the last run wrote on standard error.
     const std::string& errorOutput() const { return shell_.errorOutput(); }
 
-    // The line with /usr/bin/defaults, /usr/bin/osascript and /usr/bin/killall, where they stand as
-    // words, rewritten to the links in `toolsFolder` (quoted when the folder needs it). We cannot mount
-    // over /usr/bin, and PATH does not apply to absolute paths.
+    // The line with the macOS paths of the simulated tools (/usr/bin/defaults, /usr/bin/killall …),
+    // where they stand as words, bare or quoted, rewritten to the links in `toolsFolder`, quoted as the
+    // place needs. We cannot mount over /usr/bin, and PATH does not apply to absolute paths; a path that
+    // is only computed while the line runs cannot be caught.
     static std::string mapToolPaths(const std::string& commandLine, const std::filesystem::path& toolsFolder);
 
     // The children's environment: ours, with PATH, HOME and ORVENIL_SIMULATED_MAC pointing into the root.

@@ -3,8 +3,11 @@
 #include "platform/RuntimeError.h"
 
 #include <array>
+#include <cstdint>
 #include <fnmatch.h>
+#include <limits>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace platform::simulated {
@@ -23,15 +26,34 @@ std::string joined(const std::vector<std::string>& words) {
     return text;
 }
 
-// One key of the state file and the member of a record that it holds.
+// The values a number of the state file may take. The file is outside input: anything beyond them marks
+// it damaged, before a narrowing or an increment could go wrong.
+struct Range {
+    std::int64_t lowest;
+    std::int64_t highest;
+};
+
+// Identifiers and counters grow by one per change, so one read within 32 bits never overflows 64.
+constexpr Range counter{0, std::numeric_limits<std::int32_t>::max()};
+constexpr Range percentage{0, 100};
+constexpr Range exitStatus{0, 255};
+constexpr Range osStatus{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+constexpr Range anySize{0, std::numeric_limits<std::int64_t>::max()};
+constexpr Range anyBits{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+
+// One key of the state file, the member of a record that it holds and, for a number, its range.
 template <typename Record, typename Value>
 struct Field {
     const char* key;
     Value Record::*member;
+    Range range = counter;
 };
 
 template <typename Record, typename Value>
 Field(const char*, Value Record::*) -> Field<Record, Value>;
+
+template <typename Record, typename Value>
+Field(const char*, Value Record::*, Range) -> Field<Record, Value>;
 
 // The keys of each record, in the order they are written. Reading and writing both walk these tables, so
 // the file format is stated once. Vectors become arrays, nested records dictionaries.
@@ -41,9 +63,9 @@ struct Fields;
 template <>
 struct Fields<VolumeSettings> {
     static constexpr std::tuple all{
-        Field{"OutputVolume", &VolumeSettings::outputVolume},
+        Field{"OutputVolume", &VolumeSettings::outputVolume, percentage},
         Field{"OutputMuted", &VolumeSettings::outputMuted},
-        Field{"InputVolume", &VolumeSettings::inputVolume},
+        Field{"InputVolume", &VolumeSettings::inputVolume, percentage},
     };
 };
 
@@ -62,8 +84,10 @@ struct Fields<SimulatedProcess> {
 template <>
 struct Fields<FailureRule> {
     static constexpr std::tuple all{
-        Field{"Tool", &FailureRule::tool},     Field{"Arguments", &FailureRule::arguments},
-        Field{"Status", &FailureRule::status}, Field{"Output", &FailureRule::output},
+        Field{"Tool", &FailureRule::tool},
+        Field{"Arguments", &FailureRule::arguments},
+        Field{"Status", &FailureRule::status, exitStatus},
+        Field{"Output", &FailureRule::output},
         Field{"Error", &FailureRule::error},
     };
 };
@@ -79,7 +103,7 @@ struct Fields<SharedFileEntry> {
 template <>
 struct Fields<SimulatedDisk> {
     static constexpr std::tuple all{
-        Field{"Identifier", &SimulatedDisk::identifier}, Field{"Sectors", &SimulatedDisk::sectors},
+        Field{"Identifier", &SimulatedDisk::identifier}, Field{"Sectors", &SimulatedDisk::sectors, anySize},
         Field{"Ejectable", &SimulatedDisk::ejectable},   Field{"VolumeName", &SimulatedDisk::volumeName},
         Field{"MountPoint", &SimulatedDisk::mountPoint},
     };
@@ -90,7 +114,7 @@ struct Fields<ProcessActivity> {
     static constexpr std::tuple all{
         Field{"Identifier", &ProcessActivity::identifier},
         Field{"ProcessIdentifier", &ProcessActivity::processIdentifier},
-        Field{"Options", &ProcessActivity::options},
+        Field{"Options", &ProcessActivity::options, anyBits}, // NSActivityOptions: unsigned bits
         Field{"Reason", &ProcessActivity::reason},
     };
 };
@@ -109,7 +133,7 @@ struct Fields<State> {
         Field{"RecentDocuments", &State::recentDocuments},
         Field{"RecentServers", &State::recentServers},
         Field{"LoginItems", &State::loginItems},
-        Field{"LoginItemsError", &State::loginItemsError},
+        Field{"LoginItemsError", &State::loginItemsError, osStatus},
         Field{"HiddenItems", &State::hiddenItems},
         Field{"Disks", &State::disks},
         Field{"NextDiskNumber", &State::nextDiskNumber},
@@ -175,12 +199,6 @@ public:
     void read(const Plist& value, bool& out, const std::string& key) const {
         out = scalar(value, &Plist::toBool, key);
     }
-    void read(const Plist& value, std::int64_t& out, const std::string& key) const {
-        out = scalar(value, &Plist::toInteger, key);
-    }
-    void read(const Plist& value, int& out, const std::string& key) const {
-        out = static_cast<int>(scalar(value, &Plist::toInteger, key));
-    }
     void read(const Plist& value, ActivationPolicy& out, const std::string& key) const {
         const std::optional<ActivationPolicy> policy = policyNamed(scalar(value, &Plist::toString, key));
         if (!policy)
@@ -207,8 +225,21 @@ public:
 private:
     template <typename Record, typename Value>
     void readField(const Plist& dictionary, Record& out, const Field<Record, Value>& field) const {
-        if (const std::optional<Plist> value = dictionary.get(field.key))
+        const std::optional<Plist> value = dictionary.get(field.key);
+        if (!value)
+            return;
+        if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>)
+            out.*field.member = number<Value>(*value, field.range, field.key);
+        else
             read(*value, out.*field.member, field.key);
+    }
+
+    template <typename Number>
+    Number number(const Plist& value, Range range, const std::string& key) const {
+        const std::int64_t read = scalar(value, &Plist::toInteger, key);
+        if (read < range.lowest || read > range.highest)
+            damaged(key);
+        return static_cast<Number>(read);
     }
 
     template <typename Value>

@@ -1,4 +1,5 @@
 #include "about/UpdateCheck.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,6 @@ TEST_P(IsNewerVersionCase, ComparesPartByPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IsNewerVersion, IsNewerVersionCase, ::testing::ValuesIn(versionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 } // namespace

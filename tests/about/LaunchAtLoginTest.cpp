@@ -1,6 +1,7 @@
 #include "about/LaunchAtLogin.h"
 
 #include "platform/RuntimeError.h"
+#include "support/CaseName.h"
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +82,7 @@ TEST_P(Opening, TicksTheBoxWhenAnItemResolvesToTheProgram) {
     EXPECT_EQ(list().resolveFlags, c.files.empty() ? std::set<std::uint32_t>{} : std::set<std::uint32_t>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(LaunchAtLogin, Opening, ::testing::ValuesIn(openingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LaunchAtLogin, Opening, ::testing::ValuesIn(openingCases), testsupport::caseName);
 
 struct ClickCase {
     const char* name;
@@ -135,8 +135,7 @@ TEST_P(Click, ChangesTheListAndSaysHowItWent) {
               c.ticked ? std::vector<std::string>{"Launch Orvenil"} : std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(LaunchAtLogin, Click, ::testing::ValuesIn(clickCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LaunchAtLogin, Click, ::testing::ValuesIn(clickCases), testsupport::caseName);
 
 TEST_F(LoginItems, AChangeWithoutAPressIsIgnoredAfterOpening) {
     hold({safari});

@@ -1,6 +1,7 @@
 #include "about/UpdateCheck.h"
 
 #include "platform/RuntimeError.h"
+#include "support/CaseName.h"
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_P(UpdateCheckCase, ProbesFetchesAndSaysWhatItFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UpdateCheck, UpdateCheckCase, ::testing::ValuesIn(checkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST(UpdateCheck, TheNewerVersionDialogStandsOnItsOwnWithANoteIcon) {
     fakes::FakeServices services;

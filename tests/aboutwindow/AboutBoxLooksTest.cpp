@@ -1,6 +1,7 @@
 // What each control of the About window shows after opening, in the light and the dark appearance.
 #include "AboutWindowFixture.h"
 #include "app/Appearance.h"
+#include "support/CaseName.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -134,7 +135,6 @@ TEST_P(CanvasLooks, ShowsTheIconAsLoaded) {
     EXPECT_FALSE(canvas->autoFillBackground()) << "transparent";
 }
 
-INSTANTIATE_TEST_SUITE_P(AboutWindow, CanvasLooks, ::testing::ValuesIn(looks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AboutWindow, CanvasLooks, ::testing::ValuesIn(looks), testsupport::caseName);
 
 } // namespace

@@ -1,5 +1,6 @@
 // The About window as a whole: its properties, its single instance, the link and the focus order.
 #include "AboutWindowFixture.h"
+#include "support/CaseName.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,6 +142,6 @@ INSTANTIATE_TEST_SUITE_P(AboutWindow, WindowResize,
                                            Resize{"BelowTheMinimum", {20, 10}, {64, 64}},
                                            Resize{"NarrowerThanTheControls", {120, 400}, {120, 400}},
                                            Resize{"Larger", {900, 700}, {900, 700}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 } // namespace

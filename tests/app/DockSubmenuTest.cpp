@@ -1,5 +1,6 @@
 // The Dock submenu's check mark, and what an error while it is built leaves.
 #include "AppFixture.h"
+#include "support/CaseName.h"
 
 #include <string>
 
@@ -11,10 +12,6 @@ struct Edge {
     std::string answer;  // what the Dock probe prints
     const char* checked; // the edge item that carries the check mark; none: all are clear
 };
-
-void PrintTo(const Edge& edge, std::ostream* stream) {
-    *stream << edge.name;
-}
 
 class DockEdge : public AppTest, public ::testing::WithParamInterface<Edge> {};
 
@@ -31,7 +28,7 @@ TEST_P(DockEdge, MarksTheMatchingEdgeOrBeeps) {
 INSTANTIATE_TEST_SUITE_P(Answers, DockEdge,
                          ::testing::Values(Edge{"Bottom", "bottom", "sma"}, Edge{"Left", "left", "smb"},
                                            Edge{"Right", "right", "smc"}, Edge{"Empty", "", nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(AppTest, ErrorInsideTheSubmenuIsShownAndTheMenuGoesOn) {
     services.shells.failNextCreation("no shell", 2); // the Dock probe's, after the desktop and menu-bar ones

@@ -1,5 +1,6 @@
 // Every position of the status menu and of the Dock submenu, for each way the probes and the system can be.
 #include "AppFixture.h"
+#include "support/CaseName.h"
 
 #include <QKeySequence>
 #include <string>
@@ -105,10 +106,6 @@ struct Scenario {
     bool dark;
 };
 
-void PrintTo(const Scenario& scenario, std::ostream* stream) {
-    *stream << scenario.name;
-}
-
 class StatusMenu : public AppTest, public ::testing::WithParamInterface<Scenario> {
 protected:
     StatusMenu() {
@@ -203,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Probes, StatusMenu,
                                            Scenario{"AllFalseOnSonomaDark", false, {14, 0}, true},
                                            Scenario{"AllTrueOnVenturaDark", true, {13, 6}, true},
                                            Scenario{"AllFalseOnVenturaLight", false, {13, 6}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 } // namespace
 } // namespace apptest

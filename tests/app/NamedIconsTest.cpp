@@ -3,6 +3,7 @@
 #include "TinyIcons.h"
 #include "app/MenuIcon.h"
 #include "platform/RuntimeError.h"
+#include "support/CaseName.h"
 
 #include <QAction>
 #include <QFile>
@@ -40,10 +41,6 @@ struct Rule {
     bool missing;
 };
 
-void PrintTo(const Rule& rule, std::ostream* stream) {
-    *stream << rule.name;
-}
-
 class MenuIconRule : public AppTest, public ::testing::WithParamInterface<Rule> {};
 
 TEST_P(MenuIconRule, InvertsInTheDarkAndNeedsAPictureThere) {
@@ -66,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Appearances, MenuIconRule,
                          ::testing::Values(Rule{"Light", false, false}, Rule{"Dark", true, false},
                                            Rule{"LightMissing", false, true},
                                            Rule{"DarkMissing", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 } // namespace
 } // namespace apptest

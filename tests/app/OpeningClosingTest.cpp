@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "app/QuitOnSignal.h"
 #include "commands/ModuleAction.h"
+#include "support/CaseName.h"
 
 #include <QTimer>
 #include <chrono>
@@ -26,10 +27,6 @@ struct Start {
     std::optional<DialogButton> dialogAnswer; // none: no dialog may be shown
     bool logsMissingDatabase;
 };
-
-void PrintTo(const Start& start, std::ostream* stream) {
-    *stream << start.name;
-}
 
 class Opening : public AppTest, public ::testing::WithParamInterface<Start> {};
 
@@ -92,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
               false},
         Start{"MojaveWithoutDatabase", {10, 14}, "/Users/tester", false, false, DialogButton::Action, true},
         Start{"EmptyHome", {14, 0}, "", false, false, DialogButton::Cancel, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(AppTest, ClosingHidesAndDropsTheStatusItemAndLeavesTheActivityRunning) {
     build();

@@ -1,6 +1,7 @@
 // The probes run once per build, in menu order.
 #include "AppFixture.h"
 #include "commands/CommandCases.h"
+#include "support/CaseName.h"
 
 #include <string>
 #include <vector>
@@ -16,10 +17,6 @@ struct Version {
     std::pair<int, int> macOS;
     std::vector<std::string> lines;
 };
-
-void PrintTo(const Version& version, std::ostream* stream) {
-    *stream << version.name;
-}
 
 class ProbeLines : public AppTest, public ::testing::WithParamInterface<Version> {};
 
@@ -44,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Build, ProbeLines,
                                      {13, 6},
                                      {desktopIcons, menuBar, dockEdge, hiddenFiles, extensions, stageManager,
                                       sound, microphone, darkMode}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 // The probes without a command line show where they run through their own failure reports.
 TEST_F(AppTest, ProbesReportTheirFailuresInMenuOrder) {

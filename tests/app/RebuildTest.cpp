@@ -1,4 +1,4 @@
-// What every build replaces, keeps and resets.
+// What every build replaces, keeps and resets, and the status item it leaves.
 #include "AppFixture.h"
 #include "commands/ModuleAction.h"
 
@@ -25,6 +25,16 @@ TEST_F(AppTest, ThreeBuildsLeaveFifteenItemsAndOneStatusItem) {
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(AppInspector::statusItem(app())->isVisible());
     EXPECT_EQ(AppInspector::statusItem(app())->contextMenu(), AppInspector::menu(app()).get());
+}
+
+// As on macOS, a left click opens the menu; other trays only do so for a right click.
+TEST_F(AppTest, LeftClickOnTheStatusItemOpensItsMenu) {
+#ifdef Q_OS_MACOS
+    GTEST_SKIP() << "the system opens a status item's menu itself";
+#endif
+    build();
+    emit AppInspector::statusItem(app())->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(AppInspector::menu(app())->isVisible());
 }
 
 TEST_F(AppTest, BuildResetsTheDisplaySleepFlagAndKeepsTheActivity) {

@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "app/Appearance.h"
 #include "simulated/ServicesFixture.h"
+#include "support/CaseName.h"
 
 #include <QPalette>
 #include <QtCore/qtestsupport_core.h>
@@ -40,10 +41,6 @@ struct Mac {
     bool databasePresent;
     std::optional<DialogButton> dialogAnswer; // none: no dialog may be shown
 };
-
-void PrintTo(const Mac& mac, std::ostream* stream) {
-    *stream << mac.name;
-}
 
 class StartUp : public SimulatedStart, public ::testing::WithParamInterface<Mac> {};
 
@@ -85,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Mac{"SonomaWithoutAccessOpensSettings", "14.5", false, true, DialogButton::Action},
                       Mac{"SonomaWithoutAccessCancelled", "14.5", false, true, DialogButton::Cancel},
                       Mac{"SonomaWithoutDatabase", "14.5", true, false, DialogButton::Action}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // Another tool flips the appearance while the program runs: the watch rebuilds the menu to match.
 TEST_F(SimulatedStart, AppearanceSwitchByAnotherToolRebuildsTheMenu) {

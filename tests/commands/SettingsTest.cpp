@@ -1,6 +1,7 @@
 #include "commands/Settings.h"
 
 #include "commands/Reachability.h"
+#include "support/CaseName.h"
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +61,7 @@ TEST_P(HostName, OnlyHostCharactersPass) {
     EXPECT_EQ(Settings::isHostName(GetParam().host), GetParam().valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, HostName, ::testing::ValuesIn(hostCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, HostName, ::testing::ValuesIn(hostCases), testsupport::caseName);
 
 TEST(Reachability, OnePingOfTwoSecondsDecides) {
     const std::string line = "ping -c 1 -t 2 example.com > /dev/null 2>&1";

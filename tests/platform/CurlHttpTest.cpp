@@ -1,6 +1,7 @@
 #include "platform/CurlHttp.h"
 
 #include "platform/RuntimeError.h"
+#include "support/CaseName.h"
 #include "support/LoopbackServer.h"
 
 #include <arpa/inet.h>
@@ -70,8 +71,7 @@ TEST_P(CurlHttpAnswer, GivesTheBodyOrTheClientsMessage) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(CurlHttp, CurlHttpAnswer, ::testing::ValuesIn(httpCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CurlHttp, CurlHttpAnswer, ::testing::ValuesIn(httpCases), testsupport::caseName);
 
 TEST(CurlHttp, SendsAPlainGetWithNoHeadersOfOurOwn) {
     LoopbackServer server(LoopbackServer::Reply{200, "1.7"});

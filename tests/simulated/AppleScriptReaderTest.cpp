@@ -48,6 +48,8 @@ TEST(AppleScriptReader, UnderstandsItsStatementsAsAppleScriptWouldRead) {
         {R"(tell application "Say \"Hi\" \\ Co" to activate)", 3, {std::string(R"(Say "Hi" \ Co)")}},
         {R"(tell application "a\tb\nc\\" to activate)", 3, {std::string("a\tb\nc\\")}},
         {R"(tell application "Café ☕" to activate)", 3, {std::string("Café ☕")}},
+        // Bytes after an escape are the name's own, even ones that are no UTF-8.
+        {"tell application \"\\\"\xab\\\\\x80\" to activate", 3, {std::string("\"\xab\\\x80")}},
     };
     for (const Understood& each : cases) {
         const auto result = read(each.source);

@@ -32,6 +32,10 @@ TEST(Layout, RootComesFromTheEnvironment) {
     EXPECT_THROW(Layout::resolveRoot(std::nullopt, std::nullopt, std::nullopt), platform::RuntimeError);
 }
 
+TEST(Layout, RefusesARootThatWouldCutThePathInTwo) {
+    EXPECT_THROW(Layout("/tmp/co:lon"), platform::RuntimeError);
+}
+
 TEST(Layout, MacPathsStayInsideTheRoot) {
     const Layout layout("/r");
     EXPECT_EQ(layout.fromMacPath("/Applications/Brastel.app"), "/r/Applications/Brastel.app");
@@ -56,6 +60,24 @@ TEST(SimulatedShell, MapsTheAbsoluteToolPathsOnly) {
          "/usr/bin/defaultsX; /opt/usr/bin/defaults; /usr/bin/sqlite3"},
         {"/my mac/bin", "/usr/bin/killall Dock", "'/my mac/bin/killall' Dock"},
         {"/it's/bin", "/usr/bin/killall Dock", "'/it'\\''s/bin/killall' Dock"},
+        // Every simulated tool, at the place macOS keeps it.
+        {"/r/bin", "/usr/bin/open -a X; /usr/bin/hdiutil attach; /usr/sbin/diskutil list; /sbin/ping -c 1 h",
+         "/r/bin/open -a X; /r/bin/hdiutil attach; /r/bin/diskutil list; /r/bin/ping -c 1 h"},
+        // Quoted on its own, the path is the command word.
+        {"/my mac/bin", "\"/usr/bin/killall\" Dock", "\"/my mac/bin/killall\" Dock"},
+        {"/my mac/bin", "'/usr/bin/killall' Dock", "'/my mac/bin/killall' Dock"},
+        {"/it's/bin", "'/usr/bin/killall' Dock", "'/it'\\''s/bin/killall' Dock"},
+        {"/a$b/bin", "\"/usr/bin/killall\" Dock", "\"/a\\$b/bin/killall\" Dock"},
+        // Assigned, then used.
+        {"/my mac/bin", "x=/usr/bin/killall; $x Dock", "x='/my mac/bin/killall'; $x Dock"},
+        {"/my mac/bin", "x=\"/usr/bin/killall\"; \"$x\" Dock", "x=\"/my mac/bin/killall\"; \"$x\" Dock"},
+        // Inside longer quoted text it is a line for a nested shell, which gets it quoted.
+        {"/r/bin", "sh -c '/usr/bin/killall Dock'", "sh -c '/r/bin/killall Dock'"},
+        {"/my mac/bin", "sh -c '/usr/bin/killall Dock'", "sh -c ''\\''/my mac/bin/killall'\\'' Dock'"},
+        {"/my mac/bin", "sh -c \"/usr/bin/killall Dock\"", "sh -c \"'/my mac/bin/killall' Dock\""},
+        // Quotes that are escaped, or inside other quotes, open nothing.
+        {"/my mac/bin", "echo \\' /usr/bin/killall", "echo \\' '/my mac/bin/killall'"},
+        {"/my mac/bin", "echo \"it's\" /usr/bin/killall", "echo \"it's\" '/my mac/bin/killall'"},
     };
     for (const MappingCase& each : cases)
         EXPECT_EQ(SimulatedShell::mapToolPaths(each.line, each.folder), each.mapped) << each.line;

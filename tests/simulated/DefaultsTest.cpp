@@ -49,6 +49,32 @@ const simtest::LineCase defaultsCases[] = {
      "Command line interface to a user's defaults."},
     {"NoPathsOutsideTheMac", "defaults read /etc/passwd", 2, "",
      "defaults: Not a preference domain: /etc/passwd\n"},
+    // What is stored reads back byte for byte; bytes that are not UTF-8 are refused and nothing is written.
+    {"Utf8ValueReadsBackByteForByte",
+     "defaults write com.example.t k \"$(printf "
+     "'caf\\303\\251\\342\\200\\231\\360\\237\\230\\200\\302\\240\\001')\" && "
+     "defaults read com.example.t k",
+     0, "caf\xc3\xa9\xe2\x80\x99\xf0\x9f\x98\x80\xc2\xa0\x01\n", ""},
+    {"Utf8KeyReadsBackByteForByte",
+     "defaults write com.example.t 'clé’' -int 3 && defaults read com.example.t 'clé’'", 0, "3\n", ""},
+    {"ValueCutShort", "defaults write -g Odd \"$(printf 'a\\303b')\"; echo $?; defaults read -g Odd", 1,
+     "2\n",
+     "defaults: Not UTF-8 text: a\\xc3b\nThe domain/default pair of (kCFPreferencesAnyApplication, Odd)"},
+    {"ValueOfStrayBytes",
+     "defaults write com.example.t k -string \"$(printf '\\377\\376')\"; echo $?; defaults read "
+     "com.example.t k",
+     1, "2\n", "defaults: Not UTF-8 text: \\xff\\xfe\nThe domain/default pair of (com.example.t, k)"},
+    {"ValueOverlong", "defaults write com.example.t k \"$(printf '\\300\\257')\"; echo $?", 0, "2\n",
+     "defaults: Not UTF-8 text: \\xc0\\xaf\n"},
+    {"ValueSurrogate", "defaults write com.example.t k \"$(printf '\\355\\240\\200')\"; echo $?", 0, "2\n",
+     "defaults: Not UTF-8 text: \\xed\\xa0\\x80\n"},
+    {"ValueBeyondUnicode", "defaults write com.example.t k \"$(printf '\\364\\220\\200\\200')\"; echo $?", 0,
+     "2\n", "defaults: Not UTF-8 text: \\xf4\\x90\\x80\\x80\n"},
+    {"KeyOfStrayBytes",
+     "defaults write com.example.t \"$(printf 'k\\377')\" -int 1; echo $?; defaults read com.example.t", 1,
+     "2\n", "defaults: Not UTF-8 text: k\\xff\nDomain com.example.t does not exist\n"},
+    {"DomainOfStrayBytes", "defaults write \"$(printf 'com.\\377')\" k -int 1", 2, "",
+     "defaults: Not a preference domain: com.\\xff\n"},
 };
 
 class DefaultsLine : public simtest::LineTest {};

@@ -52,7 +52,8 @@ TEST(Isolation, NothingOutsideTheDefaultRootIsTouched) {
          "com.apple.screensaver "
          "idleTime -int 0; /usr/bin/killall WindowManager; open -a "
          "/System/Library/CoreServices/ScreenSaverEngine.app;"
-         " ping -c 1 -t 2 example.com > /dev/null 2>&1; echo made > ~/made.txt; rm -rf ~/.Trash/*;"
+         " ping -c 1 -t 2 example.com > /dev/null 2>&1; echo made > ~/made.txt; : > ~/.Trash/'Ancienne "
+         "note.txt';"
          " sqlite3 ~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2 'DELETE FROM "
          "LSQuarantineEvent;'"},
         {"set", "full-disk-access", "denied"},
@@ -75,6 +76,43 @@ TEST(Isolation, NothingOutsideTheDefaultRootIsTouched) {
     auto expected = before;
     expected.erase("state");
     EXPECT_EQ(after, expected);
+}
+
+// The shell reaches the simulated tools however their macOS paths are written, and no other program of
+// the machine by its name.
+const simtest::LineCase reachCases[] = {
+    {"QuotedPath", "\"/usr/bin/killall\" Dock && echo restarted", 0, "restarted\n", ""},
+    {"SingleQuotedPath", "'/usr/bin/killall' Dock && echo restarted", 0, "restarted\n", ""},
+    {"AssignedPath", "x=/usr/bin/killall; \"$x\" Dock && echo restarted", 0, "restarted\n", ""},
+    {"AssignedQuotedPath", "x=\"/usr/bin/killall\"; \"$x\" Dock && echo restarted", 0, "restarted\n", ""},
+    {"NestedShell", "sh -c '/usr/bin/killall Dock && echo restarted'", 0, "restarted\n", ""},
+    {"ToolsByName", "killall -V", 1, "", "usage: killall"},
+    {"NoOtherProgramByName",
+     "for p in pkill kill id ls rm env reboot systemctl; do command -v $p; done; echo none", 0,
+     "kill\nnone\n", ""},
+    {"RealToolsTheLinesNeed", "command -v sh sqlite3 > /dev/null && echo found", 0, "found\n", ""},
+};
+
+class ShellReach : public simtest::LineTest {};
+
+TEST_P(ShellReach, IsTheSimulatedMacOnly) {
+    expectAnswer(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, ShellReach, ::testing::ValuesIn(reachCases), simtest::caseName);
+
+TEST(Isolation, ARootThatWouldCutThePathInTwoIsRefused) {
+    simtest::TemporaryFolder folder;
+    const fs::path root = folder.path() / "co:lon";
+    const auto environment = simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + root.string()});
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"init"}, {"sh", "-c", "killall -V"}}) {
+        const Answer answer = simtest::runSimmac(arguments, environment);
+        EXPECT_EQ(answer.status, 2);
+        EXPECT_EQ(answer.error,
+                  "simmac: The simulated Mac's root cannot hold a colon (':'): " + root.string() + "\n");
+    }
+    EXPECT_FALSE(fs::exists(root));
 }
 
 } // namespace

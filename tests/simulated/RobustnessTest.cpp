@@ -1,9 +1,11 @@
+#include "PlistSamples.h"
 #include "SimulatedMacTest.h"
 #include "platform/simulated/AtomicFile.h"
 #include "platform/simulated/PreferenceStore.h"
 #include "platform/simulated/StateStore.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -12,11 +14,14 @@ using simtest::Answer;
 
 class Concurrency : public simtest::SimulatedMacTest {};
 
+// The shell finds no program of the machine but sh and sqlite3, so the counting is spelt out.
+const std::string sixteen = "sixteen='1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16'; ";
+
 TEST_F(Concurrency, SixteenWritersOfOneDomainLoseNoKey) {
     // Half spell the domain with a capital: still one domain, one file.
     const Answer answer =
-        sh("for i in $(seq 1 16); do d=com.example.race; [ $((i % 2)) -eq 0 ] && d=com.example.Race;"
-           " defaults write $d key$i -int $i & done; wait");
+        sh(sixteen + "for i in $sixteen; do d=com.example.race; [ $((i % 2)) -eq 0 ] && d=com.example.Race;"
+                     " defaults write $d key$i -int $i & done; wait");
     ASSERT_EQ(answer.status, 0) << answer.error;
     const auto domain = PreferenceStore(layout()).readDomain("com.example.race", PreferenceScope::AnyHost);
     ASSERT_TRUE(domain);
@@ -30,7 +35,7 @@ TEST_F(Concurrency, SixteenWritersOfOneDomainLoseNoKey) {
 }
 
 TEST_F(Concurrency, SixteenRestartsAreAllCounted) {
-    ASSERT_EQ(sh("for i in $(seq 1 16); do killall Dock & done; wait").status, 0);
+    ASSERT_EQ(sh(sixteen + "for i in $sixteen; do killall Dock & done; wait").status, 0);
     State state = StateStore(layout()).load();
     EXPECT_EQ(processesNamed(state, "Dock").front()->restarts, 16);
 }
@@ -45,6 +50,14 @@ void PrintTo(const DamageCase& each, std::ostream* stream) {
     *stream << each.name;
 }
 
+// A binary Finder domain whose view style holds these four bytes as its text.
+std::string withViewStyleBytes(const std::string& bytes) {
+    Plist values = Plist::dictionary();
+    values.set("FXPreferredViewStyle", Plist::string("Nlsv"));
+    std::string binary = values.toBinary();
+    return binary.replace(binary.find("Nlsv"), 4, bytes);
+}
+
 const DamageCase damageCases[] = {
     {"TruncatedBinary", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
     {"TruncatedXml",
@@ -54,6 +67,11 @@ const DamageCase damageCases[] = {
      }},
     {"Empty", [](const std::string&) { return std::string(); }},
     {"NotADictionary", [](const std::string&) { return Plist::string("text").toXml(); }},
+    {"DeeplyNestedXml", [](const std::string&) { return simtest::nestedXml(200000); }},
+    {"DeeplyNestedBinary", [](const std::string&) { return simtest::nestedBinary(300000); }},
+    // A binary list keeps ASCII text as bytes: ones that are no UTF-8 could not be written back, and a
+    // NUL could not even be read.
+    {"TextNotUtf8", [](const std::string&) { return withViewStyleBytes("N\xC8sv"); }},
 };
 
 class DamagedPreferences : public simtest::SimulatedMacTest,
@@ -79,13 +97,19 @@ TEST_P(DamagedPreferences, AreNamedAndLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Simmac, DamagedPreferences, ::testing::ValuesIn(damageCases), simtest::caseName);
 
-class DamagedState : public simtest::SimulatedMacTest {};
+const DamageCase stateDamageCases[] = {
+    damageCases[0],
+    damageCases[1],
+    {"DeeplyNestedXml", [](const std::string&) { return simtest::nestedXml(200000); }},
+    {"DeeplyNestedBinary", [](const std::string&) { return simtest::nestedBinary(300000); }},
+};
 
-TEST_F(DamagedState, IsNamedByEveryToolAndMendedByInit) {
+class DamagedState : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedState, IsNamedByEveryToolAndMendedByInit) {
     const auto dock = layout().preferences() / "com.apple.dock.plist";
     const auto dockBefore = readWholeFile(dock);
-    const std::string state = readWholeFile(layout().stateFile()).value();
-    writeFileAtomically(layout().stateFile(), state.substr(0, state.size() / 2));
+    writeFileAtomically(layout().stateFile(), GetParam().damage(readWholeFile(layout().stateFile()).value()));
 
     const Answer killall = sh("killall Finder");
     EXPECT_EQ(killall.status, 2);
@@ -97,7 +121,11 @@ TEST_F(DamagedState, IsNamedByEveryToolAndMendedByInit) {
     EXPECT_EQ(sh("killall Finder").status, 0);
 }
 
-TEST_F(DamagedState, LostStateIsRebuiltAndTheFilesAreKept) {
+INSTANTIATE_TEST_SUITE_P(Simmac, DamagedState, ::testing::ValuesIn(stateDamageCases), simtest::caseName);
+
+class LostState : public simtest::SimulatedMacTest {};
+
+TEST_F(LostState, IsRebuiltAndTheFilesAreKept) {
     const std::string history = "sqlite3 ~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2 ";
     ASSERT_EQ(
         sh("osascript -e 'tell application \"System Events\" to tell dock preferences to set properties "
@@ -113,5 +141,73 @@ TEST_F(DamagedState, LostStateIsRebuiltAndTheFilesAreKept) {
     EXPECT_EQ(sh(history + "'SELECT COUNT(*) FROM LSQuarantineEvent;'").output, "0\n");
     EXPECT_EQ(StateStore(layout()).load().processes.front().name, "Finder");
 }
+
+struct OutOfRangeCase {
+    const char* name;
+    const char* key; // the top-level key that gets the value
+    Plist value;
+    const char* named;            // the key the message names
+    std::vector<std::string> run; // simmac's arguments
+    const char* teller;           // who reports it
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const OutOfRangeCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+Plist volumeOf(std::int64_t level) {
+    Plist volume = Plist::dictionary();
+    volume.set("OutputVolume", Plist::integer(level));
+    return volume;
+}
+
+constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+
+const OutOfRangeCase outOfRangeCases[] = {
+    {"ProcessCounterByKillall",
+     "NextProcessIdentifier",
+     Plist::integer(largest),
+     "NextProcessIdentifier",
+     {"sh", "-c", "killall Finder"},
+     "killall"},
+    {"ProcessCounterBySetApp",
+     "NextProcessIdentifier",
+     Plist::integer(largest),
+     "NextProcessIdentifier",
+     {"set", "app", "Notes", "running"},
+     "simmac"},
+    {"DiskCounterByHdiutil",
+     "NextDiskNumber",
+     Plist::integer(largest),
+     "NextDiskNumber",
+     {"sh", "-c", "hdiutil attach -nomount ram://8"},
+     "hdiutil"},
+    {"VolumeBeyond100",
+     "Volume",
+     volumeOf(1000),
+     "OutputVolume",
+     {"sh", "-c", "osascript -e 'output muted of (get volume settings)'"},
+     "osascript"},
+};
+
+class OutOfRangeState : public simtest::SimulatedMacTest,
+                        public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+TEST_P(OutOfRangeState, IsADamagedFileNamedByWhoeverReadsIt) {
+    const OutOfRangeCase& expected = GetParam();
+    Plist state = toPlist(StateStore(layout()).load());
+    state.set(expected.key, expected.value);
+    const std::string bytes = state.toXml();
+    writeFileAtomically(layout().stateFile(), bytes);
+
+    const Answer answer = simmac(expected.run);
+    EXPECT_EQ(answer.status, 2);
+    EXPECT_EQ(answer.error, std::string(expected.teller) + ": Damaged state file: " +
+                                layout().stateFile().string() + " (" + expected.named + ")\n");
+    EXPECT_EQ(readWholeFile(layout().stateFile()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, OutOfRangeState, ::testing::ValuesIn(outOfRangeCases), simtest::caseName);
 
 } // namespace

@@ -274,6 +274,7 @@ TEST_F(SimulatedServices, RecentItemsResolveOnlyToFilesOfTheRoot) {
 TEST(SystemLog, AppendsStampedLinesAndPassesDialogsOn) {
     simtest::TemporaryFolder folder;
     const platform::simulated::Layout layout(folder.path());
+    std::filesystem::create_directory(layout.simmacFolder()); // the lock's folder; nothing else is needed
     platform::simulated::SystemLog log(layout, "Orvenil");
     fakes::FakeMessages dialogs;
     platform::simulated::SystemLogMessages messages(dialogs, log);

@@ -2,7 +2,9 @@
 
 #include "platform/RuntimeError.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -122,6 +124,23 @@ struct WrongValue {
     Plist value;
 };
 
+// Loading `each` into an otherwise sound state fails with the message naming the file and the key.
+void expectNamed(const WrongValue& each) {
+    Plist plist = toPlist(everyPartSet());
+    if (each.topLevel == nullptr)
+        plist = each.value;
+    else
+        plist.set(each.topLevel, each.value);
+    try {
+        stateFromPlist(plist, "/mac/simmac/state.plist");
+        ADD_FAILURE() << "loaded despite a wrong " << each.named;
+    } catch (const platform::RuntimeError& error) {
+        EXPECT_STREQ(
+            error.what(),
+            ("Damaged state file: /mac/simmac/state.plist (" + std::string(each.named) + ")").c_str());
+    }
+}
+
 TEST(StateFile, NamesTheFileAndTheKeyOfAValueOfTheWrongKind) {
     const WrongValue cases[] = {
         {"top level", nullptr, Plist::array()},
@@ -141,21 +160,42 @@ TEST(StateFile, NamesTheFileAndTheKeyOfAValueOfTheWrongKind) {
         {"HiddenItems", "HiddenItems", Plist::boolean(true)},
         {"HiddenItems", "HiddenItems", listOf(Plist::integer(1))},
     };
-    for (const WrongValue& each : cases) {
-        Plist plist = toPlist(everyPartSet());
-        if (each.topLevel == nullptr)
-            plist = each.value;
-        else
-            plist.set(each.topLevel, each.value);
-        try {
-            stateFromPlist(plist, "/mac/simmac/state.plist");
-            ADD_FAILURE() << "loaded despite a wrong " << each.named;
-        } catch (const platform::RuntimeError& error) {
-            EXPECT_STREQ(
-                error.what(),
-                ("Damaged state file: /mac/simmac/state.plist (" + std::string(each.named) + ")").c_str());
-        }
-    }
+    for (const WrongValue& each : cases)
+        expectNamed(each);
+}
+
+constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t beyond32Bits = std::int64_t{1} << 32;
+
+// Counters that a change increments, and levels held in an int, must never overflow or narrow.
+TEST(StateFile, NamesTheFileAndTheKeyOfANumberOutOfRange) {
+    const WrongValue cases[] = {
+        {"NextProcessIdentifier", "NextProcessIdentifier", Plist::integer(largest)},
+        {"NextProcessIdentifier", "NextProcessIdentifier", Plist::integer(-1)},
+        {"NextDiskNumber", "NextDiskNumber", Plist::integer(largest)},
+        {"NextActivityIdentifier", "NextActivityIdentifier", Plist::integer(largest)},
+        {"PasteboardChangeCount", "PasteboardChangeCount", Plist::integer(largest)},
+        {"Beeps", "Beeps", Plist::integer(largest)},
+        {"Restarts", "Processes", listOf(dictionaryWith("Restarts", Plist::integer(largest)))},
+        {"ProcessIdentifier", "Processes", listOf(dictionaryWith("ProcessIdentifier", Plist::integer(-5)))},
+        {"OutputVolume", "Volume", dictionaryWith("OutputVolume", Plist::integer(101))},
+        {"OutputVolume", "Volume", dictionaryWith("OutputVolume", Plist::integer(beyond32Bits + 50))},
+        {"InputVolume", "Volume", dictionaryWith("InputVolume", Plist::integer(-1))},
+        {"Status", "Failures", listOf(dictionaryWith("Status", Plist::integer(256)))},
+        {"Sectors", "Disks", listOf(dictionaryWith("Sectors", Plist::integer(-8)))},
+    };
+    for (const WrongValue& each : cases)
+        expectNamed(each);
+}
+
+TEST(StateFile, NumbersAtTheEdgesOfTheirRangesLoad) {
+    State state = everyPartSet();
+    state.volume = {0, false, 100};
+    state.nextProcessIdentifier = std::numeric_limits<std::int32_t>::max();
+    state.failures.front().status = 255;
+    state.disks.front().sectors = largest;
+    state.activities.front().options = static_cast<std::int64_t>(0xFF000000FFULL << 24); // top bit set
+    EXPECT_EQ(stateFromPlist(Plist::parse(toPlist(state).toXml(), "state.plist"), "state.plist"), state);
 }
 
 } // namespace

@@ -178,4 +178,28 @@ TEST_F(Tools, SetRefusesWhatItCannotMean) {
     EXPECT_EQ(state(), before);
 }
 
+TEST_F(Tools, SetRefusesTextThatIsNotUtf8) {
+    const std::string stray = "a\xff";
+    const std::vector<Arguments> verbs = {
+        {"set", "pasteboard", "un", stray},
+        {"set", "app", stray, "running"},
+        {"set", "fail", "defaults", "1", "--stderr", stray},
+    };
+    const State before = state();
+    for (const Arguments& verb : verbs) {
+        const simtest::Answer answer = simmac(verb);
+        EXPECT_EQ(answer.status, 2) << verb[1];
+        EXPECT_EQ(answer.error, "simmac: Not UTF-8 text: a\\xff\n") << verb[1];
+    }
+    EXPECT_EQ(state(), before);
+}
+
+TEST_F(Tools, TextIsKeptByteForByte) {
+    const Arguments texts = {"café ’ 😀", "tab\tand\001control", "\xc2\xa0"};
+    Arguments verb = {"set", "pasteboard"};
+    verb.insert(verb.end(), texts.begin(), texts.end());
+    ASSERT_EQ(simmac(verb).status, 0);
+    EXPECT_EQ(state().pasteboardItems, texts);
+}
+
 } // namespace

@@ -1,0 +1,214 @@
+#include "RootFolder.h"
+
+#include "AtomicFile.h"
+#include "FileLock.h"
+#include "platform/RuntimeError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::simulated {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* markText = "Orvenil simulated Mac\n";
+
+bool hasMark(const fs::path& root) {
+    try {
+        return readWholeFile(Layout(root).markFile()) == markText;
+    } catch (const RuntimeError&) {
+        return false; // unreadable, or simmac is no folder: not a mark
+    }
+}
+
+void writeMark(const Layout& layout) {
+    fs::create_directories(layout.simmacFolder());
+    writeFileAtomically(layout.markFile(), markText);
+}
+
+// Why the path cannot be a root: a link to nothing, or something other than a folder. None for a folder
+// or nothing at all.
+std::optional<std::string> notAFolder(const fs::path& root) {
+    std::error_code error;
+    const fs::file_status link = fs::symlink_status(root, error);
+    const fs::file_status target = fs::status(root, error);
+    if (!fs::exists(link) || fs::is_directory(target))
+        return std::nullopt;
+    if (fs::is_symlink(link) && !fs::exists(target))
+        return "The simulated Mac's root is a link to a missing folder: " + root.string() + " -> " +
+               fs::read_symlink(root, error).string();
+    return "The simulated Mac's root is not a folder: " + root.string();
+}
+
+// The folders that seeding makes and that every part of the simulated Mac relies on.
+std::vector<fs::path> essentialFolders(const Layout& layout) {
+    return {layout.applications(), layout.coreServices(), layout.preferences()};
+}
+
+std::string buildPrefix(const fs::path& root) {
+    return "." + root.filename().string() + ".new-";
+}
+
+// Removes a build, or an old root, with its mark last: a removal cut short leaves it known as ours.
+void removeMarked(const fs::path& folder) {
+    const Layout layout(folder);
+    std::error_code error;
+    for (const fs::path& each : {folder, layout.simmacFolder()}) {
+        for (const auto& entry : fs::directory_iterator(each, error)) {
+            if (entry.path() != layout.simmacFolder() && entry.path() != layout.markFile())
+                fs::remove_all(entry.path(), error);
+        }
+    }
+    fs::remove_all(folder, error);
+}
+
+// Builds of this root that no process is making any longer: nobody holds their lock. Only what carries
+// the mark, or nothing at all, is ours to remove.
+void removeAbandonedBuilds(const fs::path& root) {
+    const std::string prefix = buildPrefix(root);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(root.parent_path(), error)) {
+        const fs::path build = entry.path();
+        if (!build.filename().string().starts_with(prefix) || !entry.is_directory(error))
+            continue;
+        const int descriptor = ::open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && stillAt(descriptor, build) &&
+            (hasMark(build) || fs::is_empty(build, error)))
+            removeMarked(build);
+        ::close(descriptor);
+    }
+}
+
+[[noreturn]] void cannotCreate(const fs::path& root, int number) {
+    throw RuntimeError("Cannot create the simulated Mac in " + root.string() + ": " + std::strerror(number),
+                       number);
+}
+
+// A new build folder beside the root, locked. A process that removes abandoned builds may take one in
+// the moment between its making and its locking: then another is made.
+RootBuild::Folder newBuildFolder(const fs::path& root) {
+    std::error_code error;
+    fs::create_directories(root.parent_path(), error);
+    if (error)
+        cannotCreate(root, error.value());
+    removeAbandonedBuilds(root);
+    for (;;) {
+        std::string path = (root.parent_path() / (buildPrefix(root) + "XXXXXX")).string();
+        if (::mkdtemp(path.data()) == nullptr)
+            cannotCreate(root, errno);
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor >= 0 && ::flock(descriptor, LOCK_EX) == 0 && stillAt(descriptor, path))
+            return {path, descriptor};
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+}
+
+// The folder the root really is: a root that is a link to a folder is built beside that folder, so the
+// link stays as the user made it.
+fs::path realFolder(const fs::path& root) {
+    std::error_code error;
+    const fs::path real = fs::canonical(root, error);
+    return error ? root : real;
+}
+
+} // namespace
+
+RootUse useOfRoot(const Layout& layout) {
+    const fs::path& root = layout.root();
+    if (const std::optional<std::string> problem = notAFolder(root))
+        throw RuntimeError(*problem);
+    if (hasMark(root))
+        return RootUse::Ours;
+    std::error_code error;
+    if (!fs::exists(root, error) || fs::is_empty(root, error))
+        return RootUse::Vacant;
+    if (!fs::is_regular_file(layout.stateFile(), error))
+        throw RuntimeError("Not a simulated Mac, and not empty: " + root.string());
+    RootLock lock(layout);
+    writeMark(layout);
+    return RootUse::Ours;
+}
+
+void requireComplete(const Layout& layout) {
+    std::error_code error;
+    for (const fs::path& folder : essentialFolders(layout)) {
+        if (!fs::is_directory(folder, error))
+            throw RuntimeError("Incomplete simulated Mac in " + layout.root().string() + ": " +
+                               folder.lexically_relative(layout.root()).string() +
+                               " is missing; run `simmac init` to reset it");
+    }
+}
+
+std::string rootProblem(const Layout& layout) {
+    const fs::path& root = layout.root();
+    std::error_code error;
+    if (const std::optional<std::string> problem = notAFolder(root))
+        return *problem;
+    if (!fs::exists(root, error))
+        return "The simulated Mac's root does not exist: " + root.string();
+    if (::access(root.c_str(), W_OK | X_OK) != 0)
+        return "The simulated Mac's root is not writable: " + root.string() + ": " + std::strerror(errno);
+    if (!fs::is_directory(layout.simmacFolder(), error))
+        return "Incomplete simulated Mac in " + root.string() + ": " +
+               layout.simmacFolder().lexically_relative(root).string() +
+               " is missing; run `simmac init` to reset it";
+    return "";
+}
+
+RootBuild::RootBuild(const Layout& root)
+    : root_(realFolder(root.root()))
+    , folder_(newBuildFolder(root_))
+    , layout_(folder_.path) {
+    try {
+        writeMark(layout_);
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+RootBuild::~RootBuild() {
+    discard();
+}
+
+void RootBuild::discard() noexcept {
+    removeMarked(folder_.path);
+    ::close(folder_.descriptor);
+}
+
+bool RootBuild::fillVacantRoot() {
+    // rename() replaces an empty folder, and refuses one that is no longer empty.
+    if (::rename(folder_.path.c_str(), root_.c_str()) == 0)
+        return true;
+    if (errno == ENOTEMPTY || errno == EEXIST)
+        return false;
+    cannotCreate(root_, errno);
+}
+
+bool RootBuild::replaceRoot() {
+    if (::renameat2(AT_FDCWD, folder_.path.c_str(), AT_FDCWD, root_.c_str(), RENAME_EXCHANGE) == 0) {
+        // A process may be halfway through a path in the old root: it is kept inside the new one until the
+        // next reset, and the one it kept in turn goes.
+        const Layout replaced(root_);
+        if (::rename(folder_.path.c_str(), replaced.previousRoot().c_str()) == 0)
+            removeMarked(Layout(replaced.previousRoot()).previousRoot());
+        return true;
+    }
+    if (errno == ENOENT)
+        return false;
+    throw RuntimeError("Cannot reset the simulated Mac in " + root_.string() + ": " + std::strerror(errno),
+                       errno);
+}
+
+} // namespace platform::simulated

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ServicesFixture.h"
+#include "app/MyCocoamenuitem.h"
+#include "app/NamedIcons.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+// What a build left in the application object.
+class AppInspector {
+public:
+    static void buildMenu();
+    static const QMenu* menu();
+    static const QSystemTrayIcon* statusItem();
+};
+
+// Forwards to the simulated Mac's services, counting the shell-command objects made, so a test can tell
+// that a click ran no command line.
+class CountingServices final : public platform::Services {
+public:
+    explicit CountingServices(platform::Services& inner)
+        : inner_(inner) {}
+
+    std::unique_ptr<platform::Shell> newShell() override;
+    std::unique_ptr<platform::SharedFileList> openSharedFileList(platform::SharedFileListKind kind) override {
+        return inner_.openSharedFileList(kind);
+    }
+    std::shared_ptr<platform::ProcessInfo> processInfo() override { return inner_.processInfo(); }
+    platform::Messages& messages() override { return inner_.messages(); }
+    platform::FileSystem& files() override { return inner_.files(); }
+    platform::Preferences& preferences() override { return inner_.preferences(); }
+    platform::System& system() override { return inner_.system(); }
+    platform::Pasteboard& pasteboard() override { return inner_.pasteboard(); }
+    platform::Workspace& workspace() override { return inner_.workspace(); }
+    platform::AppleScript& appleScript() override { return inner_.appleScript(); }
+    platform::Http& http() override { return inner_.http(); }
+
+    int shells = 0;
+
+private:
+    platform::Services& inner_;
+};
+
+// The one application object's menu, built on a fresh simulated Mac whose boxes and dialogs are recorded.
+// The state is read back through simmac, run as a process of its own, never through the program's probes.
+class ClickTest : public simtest::ServicesFixture {
+public:
+    static constexpr const char* homePage = "https://www.brastel.example/telechargement";
+
+protected:
+    ClickTest();
+
+    // simmac with these arguments on this test's root.
+    simtest::Answer simmac(const std::vector<std::string>& arguments) const;
+    // simmac with these arguments, which must succeed.
+    void run(const std::vector<std::string>& arguments) const;
+    // `simmac sh -c LINE`: its output, empty when the line fails.
+    std::string sh(const std::string& line) const;
+    // Whether the system holds its dark appearance, as `defaults` reads it.
+    bool darkNow() const;
+    void setDark(bool dark) const;
+
+    // The item with that ID in the menu or its Dock submenu.
+    MyCocoamenuitem& item(std::int64_t id) const;
+
+    // Which objects make up the status item and its menu: a rebuild changes them all.
+    struct MenuObjects {
+        const QSystemTrayIcon* statusItem;
+        const QMenu* menu;
+        std::vector<const QAction*> actions;
+        bool operator==(const MenuObjects&) const = default;
+    };
+    static MenuObjects menuObjects();
+    // What every item shows: title, icon and check mark.
+    struct ItemLook {
+        QString title;
+        qint64 icon;
+        int state;
+        bool operator==(const ItemLook&) const = default;
+    };
+    static std::vector<ItemLook> menuLook();
+
+    // Whether the item shows the named icon as the menu-icon rule makes it: as loaded, or inverted in the
+    // dark appearance.
+    static ::testing::AssertionResult showsIcon(const QAction& item, NamedIcons::Accessor icon, bool dark);
+
+    int shellsMade() const { return counting_.shells; }
+
+private:
+    CountingServices counting_;
+    platform::ScopedServices countingInstalled_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace simtest {
+
+// An XML property list of `levels` arrays, each inside the one before.
+std::string nestedXml(std::size_t levels);
+
+// A binary property list whose objects are all arrays: object i refers to the objects `members[i]`
+// names, and object 0 is the top. Lets a test build chains, shared members and cycles.
+std::string binaryArrays(const std::vector<std::vector<std::uint32_t>>& members);
+
+// binaryArrays of a chain `levels` long.
+std::string nestedBinary(std::size_t levels);
+
+} // namespace simtest

@@ -1,0 +1,199 @@
+#include "SimulatedMacTest.h"
+#include "platform/simulated/AtomicFile.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+
+// What a folder must be before the simulated Mac uses it, and what it says when it cannot.
+namespace {
+
+namespace fs = std::filesystem;
+using platform::simulated::Layout;
+using simtest::Answer;
+using Arguments = std::vector<std::string>;
+
+void writeFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+// Every entry under the folder, with the content of its files.
+std::map<std::string, std::string> contentOf(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string content;
+        if (entry.is_regular_file())
+            content = platform::simulated::readWholeFile(entry.path()).value();
+        entries[entry.path().lexically_relative(folder).string()] = content;
+    }
+    return entries;
+}
+
+// Every verb that seeds a root or resets it.
+const std::vector<Arguments> seedingRuns = {
+    {"init"},
+    {"show"},
+    {"set", "network", "unreachable"},
+    {"sh", "-c", "defaults read -g AppleLocale"},
+};
+
+struct ForeignCase {
+    const char* name;
+    std::function<void(const fs::path&)> make; // fills the folder
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ForeignCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const ForeignCase foreignCases[] = {
+    {"FilesOnly", [](const fs::path& root) { writeFile(root / "notes.txt", "keep"); }},
+    {"WithAFolderNamedSimmac",
+     [](const fs::path& root) {
+         fs::create_directories(root / "simmac");
+         writeFile(root / "notes.txt", "keep");
+     }},
+    {"WithAForgedMark",
+     [](const fs::path& root) {
+         writeFile(root / "simmac" / "mark", "mine");
+         writeFile(root / "notes.txt", "keep");
+     }},
+};
+
+class ForeignFolder : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignFolder, IsNeitherSeededNorWiped) {
+    simtest::TemporaryFolder folder;
+    const fs::path root = folder.path() / "documents";
+    GetParam().make(root);
+    const auto before = contentOf(root);
+    const auto environment = simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + root.string()});
+    for (const Arguments& arguments : seedingRuns) {
+        const Answer answer = simtest::runSimmac(arguments, environment);
+        EXPECT_EQ(answer.status, 2) << arguments.front();
+        EXPECT_EQ(answer.error, "simmac: Not a simulated Mac, and not empty: " + root.string() + "\n");
+    }
+    EXPECT_EQ(contentOf(root), before);
+    EXPECT_EQ(contentOf(folder.path()).size(), before.size() + 1) << "something was made beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, ForeignFolder, ::testing::ValuesIn(foreignCases), simtest::caseName);
+
+struct UnusableCase {
+    const char* name;
+    std::function<void(const fs::path&)> make; // puts something at the root's path
+    std::function<std::string(const fs::path&)> message;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UnusableCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const UnusableCase unusableCases[] = {
+    {"LinkToNothing", [](const fs::path& root) { fs::create_symlink(root.parent_path() / "gone", root); },
+     [](const fs::path& root) {
+         return "The simulated Mac's root is a link to a missing folder: " + root.string() + " -> " +
+                (root.parent_path() / "gone").string();
+     }},
+    {"AFile", [](const fs::path& root) { writeFile(root, "text"); },
+     [](const fs::path& root) { return "The simulated Mac's root is not a folder: " + root.string(); }},
+};
+
+class UnusableRoot : public ::testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusableRoot, IsNamedForWhatIsWrongWithIt) {
+    simtest::TemporaryFolder folder;
+    const fs::path root = folder.path() / "mac";
+    GetParam().make(root);
+    const auto environment = simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + root.string()});
+    for (const Arguments& arguments : seedingRuns) {
+        const Answer answer = simtest::runSimmac(arguments, environment);
+        EXPECT_EQ(answer.status, 2) << arguments.front();
+        EXPECT_EQ(answer.error, "simmac: " + GetParam().message(root) + "\n") << arguments.front();
+    }
+    EXPECT_EQ(contentOf(folder.path()).size(), 1u) << "something was made beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, UnusableRoot, ::testing::ValuesIn(unusableCases), simtest::caseName);
+
+TEST(LinkedRoot, StaysALinkThroughAReset) {
+    simtest::TemporaryFolder folder;
+    const fs::path real = folder.path() / "real";
+    const fs::path root = folder.path() / "mac";
+    fs::create_directory(real);
+    fs::create_directory_symlink(real, root);
+    const auto environment = simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + root.string()});
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(simtest::runSimmac({"init"}, environment).status, 0);
+    EXPECT_TRUE(fs::is_symlink(root));
+    EXPECT_TRUE(fs::is_regular_file(Layout(real).stateFile()));
+}
+
+class Root : public simtest::SimulatedMacTest {};
+
+// What a simulated Mac holds is its own: a reset takes all of it, and nothing beside it.
+TEST_F(Root, ResetReplacesEverythingInTheRootAndNothingBeside) {
+    writeFile(layout().home() / "made.txt", "made through the shell");
+    writeFile(layout().root().parent_path() / "beside.txt", "not ours");
+    ASSERT_EQ(simmac({"init"}).status, 0);
+    EXPECT_FALSE(fs::exists(layout().home() / "made.txt"));
+    EXPECT_TRUE(fs::exists(layout().root().parent_path() / "beside.txt"));
+    EXPECT_EQ(contentOf(layout().root().parent_path()).count("beside.txt"), 1u);
+}
+
+// Roots made before the mark existed are known by their state file.
+TEST_F(Root, AnOlderRootWithoutTheMarkIsKeptAndMarked) {
+    const std::string mark = platform::simulated::readWholeFile(layout().markFile()).value();
+    fs::remove(layout().markFile());
+    const Answer answer = sh("defaults read com.apple.dock orientation");
+    EXPECT_EQ(answer.output, "bottom\n") << answer.error;
+    EXPECT_EQ(platform::simulated::readWholeFile(layout().markFile()), mark);
+}
+
+class IncompleteRoot : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IncompleteRoot, IsRefusedUntilInitResetsIt) {
+    const fs::path missing = layout().root() / GetParam();
+    fs::remove_all(missing);
+    const std::string message = "Incomplete simulated Mac in " + layout().root().string() + ": " +
+                                GetParam() + " is missing; run `simmac init` to reset it\n";
+    for (const Arguments& arguments : seedingRuns) {
+        if (arguments.front() == "init")
+            continue;
+        const Answer answer = simmac(arguments);
+        EXPECT_EQ(answer.status, 2) << arguments.front();
+        EXPECT_EQ(answer.error, "simmac: " + message) << arguments.front();
+    }
+
+    ASSERT_EQ(simmac({"init"}).status, 0);
+    EXPECT_TRUE(fs::is_directory(missing));
+    EXPECT_EQ(simmac({"show"}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, IncompleteRoot,
+                         ::testing::Values("Applications", "System/Library/CoreServices",
+                                           "Users/user/Library/Preferences"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '/');
+                             return name;
+                         });
+
+// Writers killed between making their temporary file and renaming it leave it behind; the next writer
+// of that file removes it.
+TEST_F(Root, TemporaryFilesOfKilledWritersAreRemoved) {
+    const fs::path state = layout().simmacFolder() / ".state.plist.Ab12Cd";
+    const fs::path dock = layout().preferences() / ".com.apple.dock.plist.x9Y8z7";
+    const fs::path unrelated = layout().simmacFolder() / ".state.plist.notes";
+    for (const fs::path& file : {state, dock, unrelated})
+        writeFile(file, std::string(100 * 1024, 'x'));
+    ASSERT_EQ(sh("killall Finder && defaults write com.apple.dock autohide -bool true").status, 0);
+    EXPECT_FALSE(fs::exists(state));
+    EXPECT_FALSE(fs::exists(dock));
+    EXPECT_TRUE(fs::exists(unrelated));
+}
+
+} // namespace
