@@ -22,22 +22,37 @@ finish() {
 }
 trap finish EXIT
 
-# One start: milliseconds until the tray shows the program's icon, then, after two idle seconds, its
-# VmRSS and Pss in KiB. Orvenil builds its whole menu before its event loop first runs, and only then can
-# the tray embed its icon. Prints "MS RSS PSS".
-measure() {
-    local bin=$1 class=$2 start now window shown=
-    start=$(date +%s%N)
-    "$bin" 2>/dev/null &
-    pid=$!
-    for _ in $(seq 3000); do
+# Prints the id of a visible window of the class whose geometry matches the pattern, waiting up to the
+# given number of seconds for one.
+wait_for() {
+    local class=$1 pattern=$2 until=$((SECONDS + $3)) window
+    while ((SECONDS < until)); do
         for window in $(xdotool search --onlyvisible --classname "$class" 2>/dev/null); do
-            [[ "$(xdotool getwindowgeometry "$window" 2>/dev/null)" =~ Geometry:\ [12][0-9]x ]] && shown=1 && break 2
+            [[ "$(xdotool getwindowgeometry "$window" 2>/dev/null)" =~ $pattern ]] && echo "$window" && return
         done
         sleep 0.005
     done
+    return 1
+}
+
+# One start: milliseconds until a right click on the tray icon shows the menu, then, after two idle
+# seconds, VmRSS and Pss in KiB. The click waits in the queue until the program's event loop runs, so
+# Orvenil's menu opens only once it has been built with all its probes. The tray may still move an icon
+# it has just taken in: a click that finds no icon is made again. Prints "MS RSS PSS".
+measure() {
+    local bin=$1 class=$2 start now icon shown=
+    start=$(date +%s%N)
+    "$bin" 2>/dev/null &
+    pid=$!
+    icon=$(wait_for "$class" 'Geometry: [12][0-9]x' 60) || { echo "$class: no tray icon" >&2; return 1; }
+    for _ in $(seq 10); do
+        xdotool mousemove --window "$icon" 10 10 click 3
+        # the menu, hundreds of pixels high
+        wait_for "$class" 'Geometry: [0-9]+x[0-9]{3}' 5 >/dev/null && shown=1 && break
+    done
     now=$(date +%s%N)
-    [[ -n "$shown" ]] || { echo "$class: no tray icon" >&2; return 1; }
+    [[ -n "$shown" ]] || { echo "$class: the menu did not open" >&2; return 1; }
+    xdotool key Escape
     sleep 2
     local rss pss
     rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
