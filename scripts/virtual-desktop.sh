@@ -14,6 +14,8 @@ start_virtual_desktop() {
     trayer --edge top --align right --widthtype request --height 26 --tint 0xe4e4e4 --transparent true \
         --alpha 0 >/dev/null 2>&1 &
     desktop_pids+=($!)
+    # A program started before the tray is up makes its icon twice; the second replaces the first.
+    for _ in $(seq 100); do xdotool search --classname trayer >/dev/null 2>&1 && break; sleep 0.1; done
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 }
 
@@ -23,29 +25,46 @@ stop_virtual_desktop() {
     wait "${desktop_pids[@]}" 2>/dev/null || true
 }
 
-# Waits for Orvenil's tray icon (its one small visible window) and remembers it. After a change of
-# appearance the status item is made anew: `wait_for_tray_icon new` waits for the new one.
-wait_for_tray_icon() {
-    local previous=${tray_icon:-} window _
-    [[ "${1:-}" == new ]] || previous=
-    tray_icon=
-    for _ in $(seq 200); do
-        for window in $(xdotool search --onlyvisible --classname orvenil 2>/dev/null); do
-            [[ "$window" != "$previous" && "$(xdotool getwindowgeometry "$window" 2>/dev/null)" =~ Geometry:\ [12][0-9]x ]] &&
-                tray_icon=$window && break 2
-        done
-        sleep 0.1
+# Orvenil's visible windows of the tray icon's size (a status item is 16 to 29 pixels wide).
+tray_icon_windows() {
+    local window
+    for window in $(xdotool search --onlyvisible --classname orvenil 2>/dev/null); do
+        [[ "$(xdotool getwindowgeometry "$window" 2>/dev/null)" =~ Geometry:\ [12][0-9]x ]] && echo "$window"
     done
-    [[ -n "$tray_icon" ]] || { echo "Orvenil's tray icon did not appear" >&2; return 1; }
-    sleep 0.5
 }
 
-# A click on the tray icon opens the menu, as on a macOS status item.
+# Waits for Orvenil's tray icon (its one small visible window) and remembers it once it has stood for
+# half a second. After a change of appearance the status item is made anew: `wait_for_tray_icon new`
+# waits for the new one.
+wait_for_tray_icon() {
+    local previous=${tray_icon:-} candidate=
+    [[ "${1:-}" == new ]] || previous=
+    tray_icon=
+    for _ in $(seq 40); do
+        local windows
+        windows=$(tray_icon_windows)
+        if [[ -n "$candidate" && "$windows" == "$candidate" ]]; then
+            tray_icon=$candidate
+            return
+        fi
+        candidate=
+        [[ "$windows" =~ ^[0-9]+$ && "$windows" != "$previous" ]] && candidate=$windows
+        sleep 0.5
+    done
+    echo "Orvenil's tray icon did not appear" >&2
+    return 1
+}
+
+# A click on the tray icon opens the menu, as on a macOS status item; waits for the menu to show.
 open_menu() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$tray_icon")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    sleep 0.8
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --classname orvenil 2>/dev/null | grep -qvx "$tray_icon" && break
+        sleep 0.1
+    done
+    sleep 0.3
 }
 
 # Opens the menu and walks it with the keyboard: `walk_menu Down 5 Right` is the fifth titled item from

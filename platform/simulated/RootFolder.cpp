@@ -70,8 +70,27 @@ void removeMarked(const fs::path& folder) {
     fs::remove_all(folder, error);
 }
 
+// Whether the folder holds nothing, or no more than a build killed while writing its mark leaves: the
+// simmac folder, empty or with the mark's temporary file.
+bool holdsAtMostAnUnwrittenMark(const fs::path& build) {
+    const Layout layout(build);
+    const std::string markTemporary = "." + layout.markFile().filename().string() + ".";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(build, error)) {
+        if (entry.path() != layout.simmacFolder() || !entry.is_directory(error))
+            return false;
+    }
+    if (error)
+        return false;
+    for (const auto& entry : fs::directory_iterator(layout.simmacFolder(), error)) {
+        if (!entry.path().filename().string().starts_with(markTemporary))
+            return false;
+    }
+    return !error || error == std::errc::no_such_file_or_directory;
+}
+
 // Builds of this root that no process is making any longer: nobody holds their lock. Only what carries
-// the mark, or nothing at all, is ours to remove.
+// the mark, or no more than an unwritten one, is ours to remove.
 void removeAbandonedBuilds(const fs::path& root) {
     const std::string prefix = buildPrefix(root);
     std::error_code error;
@@ -83,7 +102,7 @@ void removeAbandonedBuilds(const fs::path& root) {
         if (descriptor < 0)
             continue;
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && stillAt(descriptor, build) &&
-            (hasMark(build) || fs::is_empty(build, error)))
+            (hasMark(build) || holdsAtMostAnUnwrittenMark(build)))
             removeMarked(build);
         ::close(descriptor);
     }

@@ -197,3 +197,30 @@ TEST_F(Root, TemporaryFilesOfKilledWritersAreRemoved) {
 }
 
 } // namespace
+
+// A reset killed midway leaves its build beside the root; the next reset removes it if it is plainly one
+// of ours (marked, or killed before its mark was written) and keeps a folder that only shares its name.
+TEST_F(Root, ResetsRemoveTheBuildsOfKilledResetsAndNothingElse) {
+    const fs::path beside = layout().root().parent_path();
+    const std::string prefix = "." + layout().root().filename().string() + ".new-";
+    const struct {
+        const char* suffix;
+        const char* file; // relative to the build; empty: the build is an empty folder
+        bool removed;
+    } builds[] = {
+        {"Empty", "", true},
+        {"Marked", "simmac/mark", true},
+        {"MarkHalfWritten", "simmac/.mark.Ab12Cd", true},
+        {"UserFile", "notes.txt", false},
+        {"UserFileInSimmac", "simmac/notes.txt", false},
+    };
+    for (const auto& build : builds) {
+        const fs::path folder = beside / (prefix + build.suffix);
+        fs::create_directories(folder);
+        if (*build.file != '\0')
+            writeFile(folder / build.file, "Orvenil simulated Mac\n");
+    }
+    ASSERT_EQ(simmac({"init"}).status, 0);
+    for (const auto& build : builds)
+        EXPECT_EQ(fs::exists(beside / (prefix + build.suffix)), !build.removed) << build.suffix;
+}
