@@ -1,0 +1,60 @@
+#include "ProcessFigures.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The number after "NAME:" in /proc/self/status.
+std::int64_t statusField(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(name + ":"))
+            return std::stoll(line.substr(name.size() + 1));
+    }
+    return -1;
+}
+
+// The parent's pid in /proc/PID/stat, after the command name in parentheses, which may hold anything.
+pid_t parentOf(const fs::path& process) {
+    std::ifstream file(process / "stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream rest(stat.substr(end + 1));
+    char state = 0;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
+} // namespace
+
+ProcessFigures ProcessFigures::now() {
+    ProcessFigures figures;
+    std::error_code error;
+    for (auto it = fs::directory_iterator("/proc/self/fd", error); it != fs::directory_iterator(); ++it)
+        ++figures.descriptors;
+    --figures.descriptors; // the iterator's own
+    const pid_t self = ::getpid();
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos && parentOf(entry.path()) == self)
+            ++figures.children;
+    }
+    figures.residentKiB = statusField("VmRSS");
+    figures.peakKiB = statusField("VmHWM");
+    return figures;
+}
+
+std::ostream& operator<<(std::ostream& stream, const ProcessFigures& figures) {
+    return stream << figures.descriptors << " descriptors, " << figures.children << " children, VmRSS "
+                  << figures.residentKiB << " KiB, VmHWM " << figures.peakKiB << " KiB";
+}
