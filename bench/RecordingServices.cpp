@@ -58,7 +58,7 @@ void RecordingServices::passThrough() {
 std::unique_ptr<platform::Shell> RecordingServices::newShell() {
     if (answers_ != nullptr && !answers_->empty())
         return std::make_unique<AnsweringShell>(*this);
-    std::unique_ptr<platform::Shell> shell = inner_.newShell();
+    std::unique_ptr<platform::Shell> shell = ForwardingServices::newShell();
     if (recording_ == nullptr)
         return shell;
     return std::make_unique<RecordingShell>(std::move(shell), *recording_);

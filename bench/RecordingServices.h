@@ -17,10 +17,9 @@ struct Recorded {
 // Another platform's services, passed through, except for their shells, which can record every line
 // with its result (the lines a build or a click runs, to replay on their own) or answer from such a
 // record without starting anything (to time what the program does besides).
-class RecordingServices final : public platform::Services {
+class RecordingServices final : public platform::ForwardingServices {
 public:
-    explicit RecordingServices(platform::Services& inner)
-        : inner_(inner) {}
+    using ForwardingServices::ForwardingServices;
 
     // New shells record into `runs`.
     void record(std::vector<Recorded>& runs);
@@ -33,23 +32,10 @@ public:
     std::size_t misses() const { return misses_; }
 
     std::unique_ptr<platform::Shell> newShell() override;
-    std::unique_ptr<platform::SharedFileList> openSharedFileList(platform::SharedFileListKind kind) override {
-        return inner_.openSharedFileList(kind);
-    }
-    std::shared_ptr<platform::ProcessInfo> processInfo() override { return inner_.processInfo(); }
-    platform::Messages& messages() override { return inner_.messages(); }
-    platform::FileSystem& files() override { return inner_.files(); }
-    platform::Preferences& preferences() override { return inner_.preferences(); }
-    platform::System& system() override { return inner_.system(); }
-    platform::Pasteboard& pasteboard() override { return inner_.pasteboard(); }
-    platform::Workspace& workspace() override { return inner_.workspace(); }
-    platform::AppleScript& appleScript() override { return inner_.appleScript(); }
-    platform::Http& http() override { return inner_.http(); }
 
 private:
     friend class AnsweringShell;
 
-    platform::Services& inner_;
     std::vector<Recorded>* recording_ = nullptr;
     const std::vector<Recorded>* answers_ = nullptr;
     std::size_t next_ = 0;

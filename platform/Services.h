@@ -41,6 +41,31 @@ public:
     virtual Http& http() = 0;
 };
 
+// Another set of services, passed through: a subclass overrides what it watches or changes (the
+// shells of a test that counts them, of a benchmark that records them).
+class ForwardingServices : public Services {
+public:
+    explicit ForwardingServices(Services& inner)
+        : inner_(inner) {}
+
+    std::unique_ptr<Shell> newShell() override { return inner_.newShell(); }
+    std::unique_ptr<SharedFileList> openSharedFileList(SharedFileListKind kind) override {
+        return inner_.openSharedFileList(kind);
+    }
+    std::shared_ptr<ProcessInfo> processInfo() override { return inner_.processInfo(); }
+    Messages& messages() override { return inner_.messages(); }
+    FileSystem& files() override { return inner_.files(); }
+    Preferences& preferences() override { return inner_.preferences(); }
+    System& system() override { return inner_.system(); }
+    Pasteboard& pasteboard() override { return inner_.pasteboard(); }
+    Workspace& workspace() override { return inner_.workspace(); }
+    AppleScript& appleScript() override { return inner_.appleScript(); }
+    Http& http() override { return inner_.http(); }
+
+private:
+    Services& inner_;
+};
+
 // The services in force. Throws RuntimeError when none are installed.
 Services& services();
 

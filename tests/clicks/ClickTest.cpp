@@ -22,7 +22,7 @@ const QSystemTrayIcon* AppInspector::statusItem() {
 
 std::unique_ptr<platform::Shell> CountingServices::newShell() {
     ++shells;
-    return inner_.newShell();
+    return ForwardingServices::newShell();
 }
 
 namespace {

@@ -24,29 +24,13 @@ public:
 
 // Forwards to the simulated Mac's services, counting the shell-command objects made, so a test can tell
 // that a click ran no command line.
-class CountingServices final : public platform::Services {
+class CountingServices final : public platform::ForwardingServices {
 public:
-    explicit CountingServices(platform::Services& inner)
-        : inner_(inner) {}
+    using ForwardingServices::ForwardingServices;
 
     std::unique_ptr<platform::Shell> newShell() override;
-    std::unique_ptr<platform::SharedFileList> openSharedFileList(platform::SharedFileListKind kind) override {
-        return inner_.openSharedFileList(kind);
-    }
-    std::shared_ptr<platform::ProcessInfo> processInfo() override { return inner_.processInfo(); }
-    platform::Messages& messages() override { return inner_.messages(); }
-    platform::FileSystem& files() override { return inner_.files(); }
-    platform::Preferences& preferences() override { return inner_.preferences(); }
-    platform::System& system() override { return inner_.system(); }
-    platform::Pasteboard& pasteboard() override { return inner_.pasteboard(); }
-    platform::Workspace& workspace() override { return inner_.workspace(); }
-    platform::AppleScript& appleScript() override { return inner_.appleScript(); }
-    platform::Http& http() override { return inner_.http(); }
 
     int shells = 0;
-
-private:
-    platform::Services& inner_;
 };
 
 // The one application object's menu, built on a fresh simulated Mac whose boxes and dialogs are recorded.

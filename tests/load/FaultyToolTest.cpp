@@ -1,7 +1,6 @@
 #include "Attempt.h"
 #include "ClickTest.h"
 #include "ProcessFigures.h"
-#include "app/App.h"
 
 #include <atomic>
 #include <chrono>

@@ -4,7 +4,6 @@
 #include "app/App.h"
 #include "platform/simulated/SimulatedServices.h"
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +13,7 @@
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 // Other processes at the simulated Mac while the program works on it: simmac writers running beside it,
 // and the program itself killed while it writes. No file is ever half-written.
