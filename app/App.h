@@ -89,7 +89,6 @@ private:
     Item ClearHistoryMenu;
     std::vector<std::shared_ptr<QAction>> items; // keeps every Dock submenu's items alive
 
-
     friend class AppInspector; // the tests look at what a build made
 };
 

@@ -40,7 +40,7 @@ public:
     std::filesystem::path coreServices() const;       // System/Library/CoreServices
 
     std::filesystem::path simmacFolder() const; // simmac: our own bookkeeping, not part of the Mac
-    std::filesystem::path toolsFolder() const;  // simmac/bin: the tool links, first on the shell's PATH
+    std::filesystem::path toolsFolder() const;  // simmac/bin: the tool links, the shell's whole PATH
     std::filesystem::path stateFile() const;    // simmac/state.plist
     std::filesystem::path lockFile() const;     // simmac/lock
     std::filesystem::path markFile() const;     // simmac/mark: written by seeding alone
