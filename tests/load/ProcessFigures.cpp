@@ -1,5 +1,6 @@
 #include "ProcessFigures.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,10 +41,17 @@ pid_t parentOf(const fs::path& process) {
 ProcessFigures ProcessFigures::now() {
     ProcessFigures figures;
     std::error_code error;
-    for (auto it = fs::directory_iterator("/proc/self/fd", error); it != fs::directory_iterator(); ++it)
-        ++figures.descriptors;
-    --figures.descriptors; // the iterator's own
     const pid_t self = ::getpid();
+    const std::string listing = "/proc/" + std::to_string(self) + "/fd"; // the iterator's own descriptor
+    std::vector<std::pair<int, std::string>> descriptors;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (!error && target != listing)
+            descriptors.emplace_back(std::stoi(entry.path().filename().string()), target);
+    }
+    std::sort(descriptors.begin(), descriptors.end());
+    for (const auto& [number, target] : descriptors)
+        figures.descriptors.push_back(std::to_string(number) + " " + target);
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") == std::string::npos && parentOf(entry.path()) == self)
@@ -55,6 +63,6 @@ ProcessFigures ProcessFigures::now() {
 }
 
 std::ostream& operator<<(std::ostream& stream, const ProcessFigures& figures) {
-    return stream << figures.descriptors << " descriptors, " << figures.children << " children, VmRSS "
+    return stream << figures.descriptors.size() << " descriptors, " << figures.children << " children, VmRSS "
                   << figures.residentKiB << " KiB, VmHWM " << figures.peakKiB << " KiB";
 }
