@@ -38,7 +38,7 @@ plist_t checked(plist_t node) {
 // Property-list strings are Unicode: bytes that are not UTF-8 would be stored as something else, and a
 // NUL would end them early.
 const std::string& requireText(const std::string& text) {
-    if (!isUtf8(text) || text.find('\0') != std::string::npos)
+    if (!isTextWithoutNul(text))
         throw RuntimeError("Not UTF-8 text: " + escapedBytes(text));
     return text;
 }
@@ -99,21 +99,16 @@ std::string dataText(plist_t node) {
     return text + "}";
 }
 
-// Whether the bytes are text a property list can write back: UTF-8 without NUL.
-bool isListText(std::string_view bytes) {
-    return bytes.find('\0') == std::string_view::npos && isUtf8(bytes);
-}
-
 // libplist has no getter for a key's text that survives a NUL inside it (its getter asserts), but its
 // XML writer copies the key's bytes as they are, inside ASCII markup.
 bool keyIsText(plist_t key) {
     MallocText xml;
     uint32_t length = 0;
     plist_to_xml(key, &xml.text, &length);
-    return isListText(xml.take(length));
+    return isTextWithoutNul(xml.take(length));
 }
 
-// Whether every key and string in the list is such text. libplist writes text as Unicode, so other
+// Whether every key and string in the list is UTF-8 without NUL. libplist writes text as Unicode, so other
 // bytes, which a damaged file can hold, would be written back as something else or as a list that no
 // longer reads; a NUL makes its getters abort. Walked without recursion, however deep the list.
 bool holdsOnlyText(plist_t root) {
@@ -127,7 +122,7 @@ bool holdsOnlyText(plist_t root) {
             // Read in place: the copying getter aborts on a NUL inside the text.
             uint64_t length = 0;
             const char* value = plist_get_string_ptr(node, &length);
-            text = isListText(std::string_view(value, static_cast<std::size_t>(length)));
+            text = isTextWithoutNul(std::string_view(value, static_cast<std::size_t>(length)));
             break;
         }
         case PLIST_ARRAY:

@@ -37,7 +37,7 @@ bool PreferenceStore::isGlobalDomain(const std::string& domain) {
 std::filesystem::path PreferenceStore::fileOf(const std::string& domain, PreferenceScope scope) const {
     // A path would let `defaults` reach files outside the simulated Mac; a domain is a name, so text.
     if (domain.empty() || domain == "." || domain == ".." || domain.find('/') != std::string::npos ||
-        domain.find('\0') != std::string::npos || !isUtf8(domain))
+        !isTextWithoutNul(domain))
         throw RuntimeError("Not a preference domain: " + escapedBytes(domain));
     const std::string stem = isGlobalDomain(domain) ? ".GlobalPreferences" : domain;
     const bool currentHost = scope == PreferenceScope::CurrentHost;

@@ -44,6 +44,10 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
+bool isTextWithoutNul(std::string_view text) {
+    return text.find('\0') == std::string_view::npos && isUtf8(text);
+}
+
 std::string escapedBytes(std::string_view text) {
     std::string shown;
     for (const char c : text) {
