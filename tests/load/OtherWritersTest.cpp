@@ -10,7 +10,6 @@
 #include <iostream>
 #include <poll.h>
 #include <regex>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,21 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
-    std::vector<char*> argv;
-    for (const std::string& each : arguments)
-        argv.push_back(const_cast<char*>(each.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& each : environment)
-        envp.push_back(const_cast<char*>(each.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        throw std::runtime_error("cannot start " + arguments.front());
-    return pid;
-}
 
 int waitFor(pid_t pid) {
     int status = 0;
@@ -86,8 +70,8 @@ TEST_F(OtherWriters, RunBesideTheProgramWithoutAFailureOnEitherSide) {
             " > /dev/null 2>> failures || echo status $? >> failures; " + tool +
             " set volume output 40 > /dev/null || echo set $? >> failures; echo >> rounds;"
             " done";
-        writers.push_back(spawn({"/bin/sh", "-c", "cd " + simtest::quoted(folder.string()) + " && " + loop},
-                                environment()));
+        writers.push_back(simtest::startProcess(
+            {"/bin/sh", "-c", "cd " + simtest::quoted(folder.string()) + " && " + loop}, environment()));
     }
 
     const std::int64_t toggles[] = {3, 10, 11, 12, 14, 27};
@@ -138,8 +122,8 @@ TEST_F(OtherWriters, TheProgramKilledWhileItWritesLeavesEveryFileWhole) {
     const std::string stateTemporary = "." + layout().stateFile().filename().string() + ".";
     int killedMidWrite = 0;
     for (int run = 0; run < 30; ++run) {
-        const pid_t writer =
-            spawn({fs::read_symlink("/proc/self/exe").string(), writeUntilKilledArgument}, environment);
+        const pid_t writer = simtest::startProcess(
+            {fs::read_symlink("/proc/self/exe").string(), writeUntilKilledArgument}, environment);
         const bool made = awaitFileMade(layout().simmacFolder(), stateTemporary);
         ::kill(writer, SIGKILL);
         waitFor(writer);

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <csignal>
 #include <random>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -21,20 +20,8 @@ protected:
                       std::chrono::microseconds longest) {
         std::vector<std::string> words = {program.string()};
         words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> variables =
-            simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string()});
-        const auto pointers = [](std::vector<std::string>& texts) {
-            std::vector<char*> list;
-            for (std::string& text : texts)
-                list.push_back(text.data());
-            list.push_back(nullptr);
-            return list;
-        };
-        std::vector<char*> argv = pointers(words);
-        std::vector<char*> envp = pointers(variables);
-
-        pid_t pid = -1;
-        ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        const pid_t pid = simtest::startProcess(
+            words, simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string()}));
         std::this_thread::sleep_for(std::chrono::microseconds(
             std::uniform_int_distribution<std::int64_t>(0, longest.count())(random_)));
         ::kill(pid, SIGKILL);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <spawn.h>
 #include <stdexcept>
 #include <string_view>
 
@@ -54,6 +55,23 @@ Answer runSimmac(const std::vector<std::string>& arguments, const std::vector<st
     platform::PosixShell shell(environment);
     const platform::ShellRun run = shell.run(line);
     return {run.status, run.output, shell.errorOutput()};
+}
+
+pid_t startProcess(const std::vector<std::string>& arguments, std::vector<std::string> environment) {
+    std::vector<std::string> words = arguments;
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts)
+            list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(words);
+    std::vector<char*> envp = pointers(environment);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        throw std::runtime_error("cannot start " + arguments.front());
+    return pid;
 }
 
 void PrintTo(const LineCase& each, std::ostream* stream) {

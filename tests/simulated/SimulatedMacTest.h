@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace simtest {
@@ -38,6 +39,10 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& entries
 
 // Runs this build's simmac with the arguments in the given environment.
 Answer runSimmac(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
+
+// Starts the program (arguments[0], a path) in exactly this environment and answers its process id, for
+// a test to kill or wait for. Throws std::runtime_error when it cannot be started.
+pid_t startProcess(const std::vector<std::string>& arguments, std::vector<std::string> environment);
 
 // Single-quotes a word for the shell.
 std::string quoted(const std::string& word);
