@@ -2,8 +2,8 @@
 #include "about/UpdateCheck.h"
 #include "simulated/ServicesFixture.h"
 #include "support/LoopbackServer.h"
+#include "support/ScopedVariable.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,21 +103,6 @@ TEST_F(LaunchAtLoginOnSimulatedMac, BothFailuresAreReportedWithTheListsError) {
               (std::vector<Message>{{Channel::Box, "Error: -60"}, {Channel::Box, "Failed: -60"}}));
 }
 
-// Sets an environment variable for the test's lifetime.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value)
-        : name_(name) {
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() { ::unsetenv(name_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-};
-
 // The real HTTP client against a server of the test's own, addressed through the setting.
 class UpdateCheckOnSimulatedMac : public simtest::ServicesFixture {
 protected:
@@ -125,7 +110,8 @@ protected:
         : server(reply) {}
 
     fakes::LoopbackServer server;
-    ScopedVariable address{"ORVENIL_UPDATE_CHECK_URL", server.url("/auto-update/orv/version.txt")};
+    testsupport::ScopedVariable address{"ORVENIL_UPDATE_CHECK_URL",
+                                        server.url("/auto-update/orv/version.txt")};
 };
 
 TEST_F(UpdateCheckOnSimulatedMac, ANewerVersionOpensTheHomePage) {

@@ -1,9 +1,9 @@
 #include "about/UpdateCheck.h"
 #include "simulated/ServicesFixture.h"
 #include "support/LoopbackServer.h"
+#include "support/ScopedVariable.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 
 // The update check against servers that misbehave: silent, slow to end, huge, or saying what is not so.
@@ -44,12 +44,11 @@ const ServerCase serverCases[] = {
 class MisbehavingServer : public simtest::ServicesFixture, public ::testing::WithParamInterface<ServerCase> {
 protected:
     MisbehavingServer()
-        : server(GetParam().reply) {
-        ::setenv("ORVENIL_UPDATE_CHECK_URL", server.url("/auto-update/orv/version.txt").c_str(), 1);
-    }
-    ~MisbehavingServer() override { ::unsetenv("ORVENIL_UPDATE_CHECK_URL"); }
+        : server(GetParam().reply) {}
 
     LoopbackServer server;
+    testsupport::ScopedVariable address{"ORVENIL_UPDATE_CHECK_URL",
+                                        server.url("/auto-update/orv/version.txt")};
 };
 
 TEST_P(MisbehavingServer, EndsInOneMessageAndOpensNothingOfItsOwn) {

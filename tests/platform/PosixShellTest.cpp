@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeError.h"
 #include "support/CaseName.h"
+#include "support/ScopedVariable.h"
 
 #include <cerrno>
 #include <csignal>
@@ -98,28 +99,15 @@ TEST_P(PosixShellFlood, ReadsBothStreamsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, PosixShellFlood, ::testing::ValuesIn(floodCases), testsupport::caseName);
 
-// Sets a variable in this process for the length of a test.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value)
-        : name_(name) {
-        ::setenv(name, value, 1);
-    }
-    ~ScopedVariable() { ::unsetenv(name_); }
-
-private:
-    const char* name_;
-};
-
 TEST(PosixShell, ChildGetsExactlyTheGivenEnvironment) {
-    const ScopedVariable parentOnly("ORVENIL_PARENT_ONLY", "leaked");
+    const testsupport::ScopedVariable parentOnly("ORVENIL_PARENT_ONLY", "leaked");
     PosixShell shell({"HOME=/tmp/simulated home", "PATH=/usr/bin:/bin", "ORVENIL_MARK=a  b"});
     const ShellRun run = shell.run(R"(echo ~; echo "$PATH|$ORVENIL_MARK|${ORVENIL_PARENT_ONLY-unset}")");
     EXPECT_EQ(run.output, "/tmp/simulated home\n/usr/bin:/bin|a  b|unset\n");
 }
 
 TEST(PosixShell, ChildInheritsThisProcessEnvironmentByDefault) {
-    const ScopedVariable parentOnly("ORVENIL_PARENT_ONLY", "inherited");
+    const testsupport::ScopedVariable parentOnly("ORVENIL_PARENT_ONLY", "inherited");
     PosixShell shell;
     EXPECT_EQ(shell.run(R"(echo "$ORVENIL_PARENT_ONLY")").output, "inherited\n");
 }
