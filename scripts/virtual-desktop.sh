@@ -25,12 +25,18 @@ stop_virtual_desktop() {
     wait "${desktop_pids[@]}" 2>/dev/null || true
 }
 
-# Orvenil's visible windows of the tray icon's size (a status item is 16 to 29 pixels wide).
-tray_icon_windows() {
+# Orvenil's visible windows whose geometry (as xdotool prints it) matches the pattern.
+orvenil_windows() {
     local window
     for window in $(xdotool search --onlyvisible --classname orvenil 2>/dev/null); do
-        [[ "$(xdotool getwindowgeometry "$window" 2>/dev/null)" =~ Geometry:\ [12][0-9]x ]] && echo "$window"
+        [[ "$(xdotool getwindowgeometry "$window" 2>/dev/null)" =~ $1 ]] && echo "$window"
     done
+    return 0 # a last window that does not match is no failure
+}
+
+# Orvenil's visible windows of the tray icon's size (a status item is 16 to 29 pixels wide).
+tray_icon_windows() {
+    orvenil_windows 'Geometry: [12][0-9]x'
 }
 
 # Waits for Orvenil's tray icon (its one small visible window) and remembers it once it has stood for
@@ -78,11 +84,10 @@ walk_menu() {
 
 # Waits up to five seconds for a visible window of Orvenil's of this size (WIDTHxHEIGHT) and prints its id.
 wait_for_window() {
-    local window _
+    local windows _
     for _ in $(seq 50); do
-        for window in $(xdotool search --onlyvisible --classname orvenil 2>/dev/null); do
-            [[ "$(xdotool getwindowgeometry "$window" 2>/dev/null)" == *"Geometry: $1"* ]] && echo "$window" && return
-        done
+        windows=$(orvenil_windows "Geometry: $1")
+        [[ -n "$windows" ]] && echo "${windows%%$'\n'*}" && return
         sleep 0.1
     done
     return 1
