@@ -3,6 +3,7 @@
 #include "ServicesFixture.h"
 #include "app/MyCocoamenuitem.h"
 #include "app/NamedIcons.h"
+#include "support/ScopedVariable.h"
 
 #include <QImage>
 #include <QString>
@@ -33,7 +34,8 @@ public:
     int shells = 0;
 };
 
-// The one application object's menu, built on a fresh simulated Mac whose boxes and dialogs are recorded.
+// The one application object's menu, built on a fresh simulated Mac whose boxes and dialogs are recorded,
+// with a home page of its own.
 // The state is read back through simmac, run as a process of its own, never through the program's probes.
 class ClickTest : public simtest::ServicesFixture {
 public:
@@ -79,6 +81,7 @@ protected:
     int shellsMade() const { return counting_.shells; }
 
 private:
+    testsupport::ScopedVariable homePageURL_{"ORVENIL_HOME_PAGE_URL", homePage};
     CountingServices counting_;
     platform::ScopedServices countingInstalled_;
 };
