@@ -4,16 +4,14 @@
 #include "support/CaseName.h"
 #include "support/LoopbackServer.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -120,22 +118,22 @@ public:
                                  key + "' -out '" + certificate + "' > /dev/null 2>&1";
         if (std::system(make.c_str()) != 0)
             throw std::runtime_error("openssl req failed");
-        port_ = freePort();
-        const std::string accept = "127.0.0.1:" + std::to_string(port_);
-        const char* arguments[] = {"openssl", "s_server",     "-quiet", "-www",
-                                   "-accept", accept.c_str(), "-cert",  certificate.c_str(),
-                                   "-key",    key.c_str(),    nullptr};
+        // Port 0: s_server takes a free port itself (one picked here and handed over could be taken by
+        // another program in between) and names it in its output.
+        const std::string output = (folder_ / "output").string();
+        const char* arguments[] = {"openssl", "s_server",          "-www", "-accept",   "127.0.0.1:0",
+                                   "-cert",   certificate.c_str(), "-key", key.c_str(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT, 0600);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         const int spawned =
             ::posix_spawnp(&pid_, "openssl", &actions, nullptr, const_cast<char* const*>(arguments), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
             throw std::runtime_error("openssl s_server did not start");
-        waitUntilListening();
+        port_ = listeningPort(output);
     }
 
     ~SelfSignedServer() {
@@ -147,34 +145,16 @@ public:
     std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/version.txt"; }
 
 private:
-    static sockaddr_in loopback(int port) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        return address;
-    }
-
-    static int freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = loopback(0);
-        socklen_t length = sizeof address;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(fd);
-        return ntohs(address.sin_port);
-    }
-
-    // Bounded: s_server listens within a fraction of a second.
-    void waitUntilListening() const {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            const sockaddr_in address = loopback(port_);
-            const bool connected =
-                ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-            ::close(fd);
-            if (connected)
-                return;
+    // The port of "ACCEPT 127.0.0.1:PORT", the line s_server writes once it listens. Bounded, and given
+    // up at once should s_server end.
+    int listeningPort(const std::string& output) const {
+        const std::string accepting = "ACCEPT 127.0.0.1:";
+        for (int attempt = 0; attempt < 1200 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++attempt) {
+            std::ifstream lines(output);
+            for (std::string line; std::getline(lines, line) && !lines.eof();) {
+                if (line.starts_with(accepting))
+                    return std::stoi(line.substr(accepting.size()));
+            }
             std::this_thread::sleep_for(25ms);
         }
         throw std::runtime_error("openssl s_server is not listening");
