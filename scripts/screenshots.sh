@@ -18,7 +18,6 @@ set_appearance() {
     fi
 }
 
-start_virtual_desktop
 orvenil=
 finish() {
     [[ -z "$orvenil" ]] || kill "$orvenil" 2>/dev/null || true
@@ -26,6 +25,7 @@ finish() {
     stop_virtual_desktop
 }
 trap finish EXIT
+start_virtual_desktop
 set_appearance ""
 
 "$bin" 2>build/screenshots-orvenil.log &

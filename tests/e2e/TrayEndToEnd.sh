@@ -9,8 +9,6 @@ source scripts/virtual-desktop.sh
 
 export ORVENIL_SIMULATED_MAC
 ORVENIL_SIMULATED_MAC=$(mktemp -d)/mac
-"$simmac" init >/dev/null
-start_virtual_desktop
 orvenil=
 finish() {
     [[ -z "$orvenil" ]] || kill "$orvenil" 2>/dev/null || true
@@ -18,6 +16,8 @@ finish() {
     rm -rf "$(dirname "$ORVENIL_SIMULATED_MAC")"
 }
 trap finish EXIT
+"$simmac" init >/dev/null
+start_virtual_desktop
 
 passes=0
 failures=0
