@@ -4,6 +4,7 @@
 #include "support/CaseName.h"
 #include "support/LoopbackServer.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -85,13 +88,19 @@ TEST(CurlHttp, AServerThatNeverAnswersEndsInTheTimeOut) {
     EXPECT_TRUE(fetch(server.url("/version.txt"), 1s).error.starts_with("Operation timed out after"));
 }
 
+// On a port bound but never listened on, held meanwhile: a port merely closed again could be taken by
+// another program before the request.
 TEST(CurlHttp, ARefusedConnectionGivesTheClientsMessage) {
-    std::string url;
-    {
-        LoopbackServer closed(std::nullopt);
-        url = closed.url("/version.txt");
-    }
+    const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/version.txt";
     EXPECT_TRUE(fetch(url).error.starts_with("Failed to connect to 127.0.0.1 port"));
+    ::close(held);
 }
 
 // The address is a setting: whatever it names, nothing but http and https is fetched.
