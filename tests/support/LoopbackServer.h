@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -9,8 +10,9 @@
 
 namespace fakes {
 
-// An HTTP server on 127.0.0.1, on a port of its own, for one test. It gives every request the same
-// reply, or with none accepts connections and never answers. It stops when the object goes.
+// An HTTP server on 127.0.0.1, on a port of its own, for one test. It gives every request the reply set
+// for its path, else the same reply for all, or with none accepts connections and never answers. It
+// stops when the object goes.
 class LoopbackServer {
 public:
     struct Reply {
@@ -20,6 +22,14 @@ public:
             , lengthDeclared(lengthDeclared)
             , headers(std::move(headers)) {}
 
+        // A redirect to `location`, with no body.
+        static Reply movedTo(const std::string& location, int status = 302) {
+            return {status, "", true, "Location: " + location + "\r\n"};
+        }
+
+        // The whole answer as sent: status line, headers, blank line, body.
+        std::string message() const;
+
         int status;
         std::string body;
         bool lengthDeclared; // false: no Content-Length, the body ends when the connection does
@@ -27,6 +37,9 @@ public:
     };
 
     explicit LoopbackServer(std::optional<Reply> reply);
+
+    // From now on, requests for `path` get `reply`.
+    void setReply(const std::string& path, Reply reply);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -41,7 +54,10 @@ private:
     void serve();
     void answer(int connection);
 
+    std::optional<Reply> reply(const std::string& head) const;
+
     std::optional<Reply> reply_;
+    std::map<std::string, Reply> byPath_;
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     int port_ = 0;
