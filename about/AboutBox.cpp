@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "BlankTitle.h"
 #include "MouseEvents.h"
 #include "UpdateCheck.h"
 #include "app/App.h"
@@ -8,6 +9,7 @@
 #include "platform/Services.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -79,10 +81,18 @@ AboutBox::AboutBox() {
 
 void AboutBox::Layout() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString());
+    BlankTitle::keep(*this);
     resize(285, 325);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
+}
+
+void AboutBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore(); // a window, not a dialog: only its close button closes it
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void AboutBox::CreateControls() {
