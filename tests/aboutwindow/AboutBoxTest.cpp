@@ -1,5 +1,5 @@
-// The About window as a whole: its properties, its single instance, how it is shown and closed, the link
-// and the focus order.
+// The About window as a whole: its properties, its single instance, how it is shown and closed, the link,
+// the focus order and the check box as the keyboard and the mouse work it.
 #include "AboutWindowFixture.h"
 #include "support/CaseName.h"
 
@@ -174,6 +174,57 @@ INSTANTIATE_TEST_SUITE_P(AboutWindow, WindowResize,
                                            Resize{"BelowTheMinimum", {20, 10}, {64, 64}},
                                            Resize{"NarrowerThanTheControls", {120, 400}, {120, 400}},
                                            Resize{"Larger", {900, 700}, {900, 700}}),
+                         testsupport::caseName);
+
+// The check box opens as the login items are, and only a press on it makes a change of it the user's: a
+// tick with the keyboard's Space changes no login item.
+struct SpaceCase {
+    const char* name;
+    std::vector<std::filesystem::path> loginItems;
+    bool pressedFirst; // a press on the box before Space, which changes the list and says so
+    bool openTicked;
+    std::vector<std::filesystem::path> afterSpace;
+    std::size_t messages;
+};
+
+void PrintTo(const SpaceCase& each, std::ostream* out) {
+    *out << each.name;
+}
+
+const std::filesystem::path program = "/Applications/Orvenil.app";
+const std::filesystem::path safari = "/Applications/Safari.app";
+
+const SpaceCase spaceCases[] = {
+    {"AmongTheLoginItems", {safari, program}, false, true, {safari, program}, 0},
+    {"NotAmongTheLoginItems", {safari}, false, false, {safari}, 0},
+    {"AfterAPressTookItOut", {program, safari}, true, true, {safari}, 1},
+};
+
+class CheckBoxFromTheKeyboard : public AboutWindowTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(CheckBoxFromTheKeyboard, OpensAsTheLoginItemsAreAndSpaceChangesNone) {
+    const SpaceCase& c = GetParam();
+    services.filesFake.folders[platform::SpecialFolder::Applications] = "/Applications";
+    fakes::FakeFileList& loginItems = services.fileLists[platform::SharedFileListKind::LoginItems];
+    loginItems.files = c.loginItems;
+    class AboutBox& window = AboutBox();
+    window.show();
+    QCheckBox& box = *window.Cb_LaunchWithSession();
+    EXPECT_EQ(box.isChecked(), c.openTicked);
+    if (c.pressedFirst)
+        QTest::mouseClick(&box, Qt::LeftButton);
+
+    const bool before = box.isChecked();
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Space);
+
+    EXPECT_NE(box.isChecked(), before) << "Space ticks or unticks the box";
+    EXPECT_EQ(loginItems.files, c.afterSpace);
+    EXPECT_TRUE(loginItems.insertedNames.empty());
+    EXPECT_EQ(services.messagesFake.shown.size(), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(AboutWindow, CheckBoxFromTheKeyboard, ::testing::ValuesIn(spaceCases),
                          testsupport::caseName);
 
 } // namespace
