@@ -37,12 +37,12 @@ public:
     };
 
     explicit LoopbackServer(std::optional<Reply> reply);
-
-    // From now on, requests for `path` get `reply`.
-    void setReply(const std::string& path, Reply reply);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // From now on, requests for `path` get `reply`.
+    void setReply(const std::string& path, Reply reply);
 
     // "http://127.0.0.1:PORT" followed by the path.
     std::string url(const std::string& path) const;
