@@ -30,16 +30,6 @@ bool App::Event_UnhandledException(const platform::RuntimeError&) {
     return true; // handled: nothing is shown and the program goes on
 }
 
-void App::guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const platform::RuntimeError& error) {
-        Event_UnhandledException(error);
-    } catch (const std::exception& error) {
-        Event_UnhandledException(platform::RuntimeError(error.what()));
-    }
-}
-
 void App::Event_Opening() {
     if (!HasFullDiskAccess()) {
         platform::Dialog dialog;

@@ -41,7 +41,7 @@ tour() {
     local about
     about=$(wait_for_window 285x325) || { echo "The About window did not open" >&2; return 1; }
     shoot "about-$1" "$about"
-    xdotool key Escape # it has the focus
+    close_window "$about"
     sleep 0.5
 }
 

@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     qt6-translations-l10n
-    xvfb trayer xdotool x11-utils imagemagick
+    xvfb trayer xdotool x11-utils imagemagick python3
 )
 
 missing=()

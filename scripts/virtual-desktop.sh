@@ -1,6 +1,6 @@
 # A virtual display with a system tray, and the moves a person makes on Orvenil there. Sourced by the
-# screenshot tour, the end-to-end test and the start-up benchmark; needs Xvfb, trayer, xdotool and
-# ImageMagick. Set `trap stop_virtual_desktop EXIT` (or a trap that calls it) before starting one.
+# screenshot tour, the end-to-end test and the start-up benchmark; needs Xvfb, trayer, xdotool, ImageMagick
+# and python3. Set `trap stop_virtual_desktop EXIT` (or a trap that calls it) before starting one.
 
 desktop_pids=()
 desktop_folder=
@@ -140,6 +140,36 @@ window_of_size() {
     local windows
     windows=$(orvenil_windows "Geometry: $1")
     [[ -n "$windows" ]] && echo "${windows%%$'\n'*}"
+}
+
+# Closes the window as its title bar's close button does: the window manager asks the program with the
+# WM_DELETE_WINDOW message, sent here in its place (the virtual display has no window manager).
+close_window() {
+    python3 - "$1" <<'PY'
+import ctypes, ctypes.util, sys
+x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = Event()
+event.client.type = 33  # ClientMessage
+event.client.window = window
+event.client.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+event.client.format = 32
+event.client.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, window, 0, 0, ctypes.byref(event))
+x.XFlush(d)
+PY
 }
 
 # Saves the screen trimmed to what stands on it (or one whole window: shoot NAME WINDOW) as

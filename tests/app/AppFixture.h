@@ -2,7 +2,7 @@
 
 #include "AppInspector.h"
 #include "app/App.h"
-#include "app/NamedIcons.h"
+#include "appcore/NamedIcons.h"
 #include "support/FakeServices.h"
 #include "support/FreshCommandState.h"
 

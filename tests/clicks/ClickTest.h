@@ -2,7 +2,7 @@
 
 #include "ServicesFixture.h"
 #include "app/MyCocoamenuitem.h"
-#include "app/NamedIcons.h"
+#include "appcore/NamedIcons.h"
 #include "support/ScopedVariable.h"
 
 #include <QImage>

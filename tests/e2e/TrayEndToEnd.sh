@@ -57,8 +57,15 @@ sleep 1
 xdotool key Return # the box's OK
 sleep 0.5
 expect "login item added" "$("$simmac" show | grep -c 'Launch Orvenil' || true)" 1
+# A window with no title of its own, not even the program's name; Escape leaves it open, its close button
+# closes it.
+expect "no title for the window manager" "$(xprop -id "$about" _NET_WM_NAME)" "_NET_WM_NAME(UTF8_STRING) = "
 xdotool key Escape
 sleep 0.5
+expect "the About window open after Escape" "$(orvenil_windows 'Geometry: 285x325')" "$about"
+close_window "$about"
+sleep 0.5
+expect "the About window closed by its close button" "$(orvenil_windows 'Geometry: 285x325')" ""
 
 # "Quitter" ends the program with status 0.
 walk_menu Up 1 Return

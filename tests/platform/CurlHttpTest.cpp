@@ -2,26 +2,20 @@
 
 #include "platform/RuntimeError.h"
 #include "support/CaseName.h"
+#include "support/LoopbackAuthority.h"
 #include "support/LoopbackServer.h"
+#include "support/TlsLoopbackServer.h"
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <regex>
 
 namespace {
 
+using fakes::LoopbackAuthority;
 using fakes::LoopbackServer;
+using fakes::TlsLoopbackServer;
+using Reply = LoopbackServer::Reply;
 using namespace std::chrono_literals;
 
 // What get() gave: the body, or the message of the error it raised.
@@ -30,12 +24,23 @@ struct Outcome {
     std::string error;
 };
 
-Outcome fetch(const std::string& url, std::chrono::seconds timeout = 10s) {
+Outcome fetch(const std::string& url, std::chrono::seconds timeout = 10s,
+              const std::filesystem::path& authorities = {}) {
     try {
-        return {platform::CurlHttp().get(url, timeout), ""};
+        return {platform::CurlHttp(authorities).get(url, timeout), ""};
     } catch (const platform::RuntimeError& error) {
         return {"", error.what()};
     }
+}
+
+// One authority for the whole run: the client of each test trusts it alone.
+LoopbackAuthority& authority() {
+    static LoopbackAuthority made;
+    return made;
+}
+
+Outcome fetchTrustingTheTestAuthority(const std::string& url) {
+    return fetch(url, 10s, authority().certificate());
 }
 
 struct HttpCase {
@@ -55,7 +60,7 @@ const std::string overLimit(platform::CurlHttp::bodyLimit + 1, '9');
 const HttpCase httpCases[] = {
     {"Body", {200, "1.8\n"}, "1.8\n", ""},
     {"ErrorStatusStillGivesItsBody", {404, "1.9"}, "1.9", ""},
-    {"RedirectNotFollowed", {302, "moved", true, "Location: /elsewhere\r\n"}, "moved", ""},
+    {"RedirectWithNowhereToGo", {302, "moved"}, "moved", ""},
     {"BodyAtTheLimit", {200, atLimit}, atLimit, ""},
     {"DeclaredBodyOverTheLimit", {200, overLimit}, "", "Maximum file size exceeded"},
     {"UndeclaredBodyOverTheLimit", {200, overLimit, false}, "", "Maximum file size exceeded"},
@@ -112,74 +117,183 @@ TEST(CurlHttp, RefusesProtocolsOtherThanHttpAndHttps) {
     }
 }
 
-// openssl s_server on 127.0.0.1 with a certificate made for this test, signed by itself.
-class SelfSignedServer {
-public:
-    SelfSignedServer() {
-        char folder[] = "/tmp/orvenil-tls-XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        folder_ = folder;
-        const std::string key = (folder_ / "key.pem").string();
-        const std::string certificate = (folder_ / "cert.pem").string();
-        const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-                                 "-days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                 key + "' -out '" + certificate + "' > /dev/null 2>&1";
-        if (std::system(make.c_str()) != 0)
-            throw std::runtime_error("openssl req failed");
-        // Port 0: s_server takes a free port itself (one picked here and handed over could be taken by
-        // another program in between) and names it in its output.
-        const std::string output = (folder_ / "output").string();
-        const char* arguments[] = {"openssl", "s_server",          "-www", "-accept",   "127.0.0.1:0",
-                                   "-cert",   certificate.c_str(), "-key", key.c_str(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned =
-            ::posix_spawnp(&pid_, "openssl", &actions, nullptr, const_cast<char* const*>(arguments), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            throw std::runtime_error("openssl s_server did not start");
-        port_ = listeningPort(output);
-    }
-
-    ~SelfSignedServer() {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        std::filesystem::remove_all(folder_);
-    }
-
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/version.txt"; }
-
-private:
-    // The port of "ACCEPT 127.0.0.1:PORT", the line s_server writes once it listens. Bounded, and given
-    // up at once should s_server end.
-    int listeningPort(const std::string& output) const {
-        const std::string accepting = "ACCEPT 127.0.0.1:";
-        for (int attempt = 0; attempt < 1200 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++attempt) {
-            std::ifstream lines(output);
-            for (std::string line; std::getline(lines, line) && !lines.eof();) {
-                if (line.starts_with(accepting))
-                    return std::stoi(line.substr(accepting.size()));
-            }
-            std::this_thread::sleep_for(25ms);
-        }
-        throw std::runtime_error("openssl s_server is not listening");
-    }
-
-    std::filesystem::path folder_;
-    int port_ = 0;
-    pid_t pid_ = 0;
-};
-
 TEST(CurlHttp, RefusesACertificateSignedByItself) {
-    const SelfSignedServer server;
-    const Outcome outcome = fetch(server.url());
+    TlsLoopbackServer server(authority().selfSigned("IP:127.0.0.1"));
+    server.setReply("/version.txt", {200, "1.8"});
+    const Outcome outcome = fetch(server.url("/version.txt"));
     EXPECT_EQ(outcome.body, "");
     EXPECT_TRUE(outcome.error.starts_with("SSL certificate problem: self-signed certificate"))
         << outcome.error;
 }
+
+// Which certificates the client takes: only one signed by an authority it trusts, for the address asked.
+struct CertificateCase {
+    const char* name;
+    const char* subjectAltName; // what the server's certificate is for
+    bool byTheTrustedAuthority; // else by another authority
+    const char* errorStart;     // none: the body comes through
+};
+
+void PrintTo(const CertificateCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const CertificateCase certificateCases[] = {
+    {"ForThisAddress", "IP:127.0.0.1", true, ""},
+    {"ForAnotherHostName", "DNS:other.example", true,
+     "SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
+    {"ForAnotherAddress", "IP:127.0.0.2", true,
+     "SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
+    {"ByAnotherAuthority", "IP:127.0.0.1", false, "SSL certificate problem: unable to get local issuer"},
+};
+
+class CurlHttpCertificate : public ::testing::TestWithParam<CertificateCase> {};
+
+TEST_P(CurlHttpCertificate, IsTakenOnlyFromATrustedAuthorityForTheAddressAsked) {
+    const CertificateCase& c = GetParam();
+    LoopbackAuthority another;
+    TlsLoopbackServer server((c.byTheTrustedAuthority ? authority() : another).issue(c.subjectAltName));
+    server.setReply("/version.txt", {200, "1.8"});
+    const Outcome outcome = fetchTrustingTheTestAuthority(server.url("/version.txt"));
+    EXPECT_TRUE(outcome.error.starts_with(c.errorStart)) << outcome.error;
+    EXPECT_EQ(outcome.body, c.errorStart[0] == '\0' ? "1.8" : "");
+    EXPECT_EQ(server.requests().size(), c.errorStart[0] == '\0' ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CurlHttp, CurlHttpCertificate, ::testing::ValuesIn(certificateCases),
+                         testsupport::caseName);
+
+// Redirects, followed as the platform's client follows them: at most five, to http or https only, never
+// from https back down to http, and every https hop's certificate checked as the first one's.
+enum class On { Http, Https };
+
+// A reply of one of the two servers; "{http}" and "{https}" in a Location stand for their addresses.
+struct Served {
+    On on;
+    std::string path;
+    Reply reply;
+};
+
+Served moved(On on, const std::string& path, const std::string& location, int status = 302) {
+    return {on, path, Reply::movedTo(location, status)};
+}
+
+Served version(On on, const std::string& path) {
+    return {on, path, {200, "1.8"}};
+}
+
+struct RedirectCase {
+    const char* name;
+    On start; // the first address is /v.txt there
+    std::vector<Served> served;
+    const char* errorStart; // none: the body "1.8" comes through
+    std::size_t httpRequests;
+    std::size_t httpsRequests;
+    const char* httpsCertificateFor = "IP:127.0.0.1";
+};
+
+void PrintTo(const RedirectCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+// A chain of `count` redirects on the plain server, /v.txt → /1 → … → /count, which holds the version.
+std::vector<Served> chain(int count) {
+    std::vector<Served> served;
+    for (int hop = 0; hop < count; ++hop)
+        served.push_back(
+            moved(On::Http, hop == 0 ? "/v.txt" : "/" + std::to_string(hop), "/" + std::to_string(hop + 1)));
+    served.push_back(version(On::Http, "/" + std::to_string(count)));
+    return served;
+}
+
+const char* const tooMany = "Number of redirects hit maximum amount";
+const char* const httpRefused = "Protocol \"http\" not supported or disabled in libcurl";
+
+const RedirectCase redirectCases[] = {
+    {"HttpToANewPath",
+     On::Http,
+     {moved(On::Http, "/v.txt", "/new/v.txt", 301), version(On::Http, "/new/v.txt")},
+     "",
+     2,
+     0},
+    {"HttpToHttps",
+     On::Http,
+     {moved(On::Http, "/v.txt", "{https}/v.txt", 301), version(On::Https, "/v.txt")},
+     "",
+     1,
+     1},
+    {"HttpsToHttps",
+     On::Https,
+     {moved(On::Https, "/v.txt", "{https}/new/v.txt", 307), version(On::Https, "/new/v.txt")},
+     "",
+     0,
+     2},
+    {"HttpsDownToHttp",
+     On::Https,
+     {moved(On::Https, "/v.txt", "{http}/v.txt"), version(On::Http, "/v.txt")},
+     httpRefused,
+     0,
+     1},
+    {"BackDownToHttpAfterHttps",
+     On::Http,
+     {moved(On::Http, "/v.txt", "{https}/v.txt"), moved(On::Https, "/v.txt", "{http}/back.txt", 308),
+      version(On::Http, "/back.txt")},
+     httpRefused,
+     1,
+     1},
+    {"FiveRedirects", On::Http, chain(5), "", 6, 0},
+    {"SixRedirects", On::Http, chain(6), tooMany, 6, 0},
+    {"Loop", On::Http, {moved(On::Http, "/v.txt", "/v.txt")}, tooMany, 6, 0},
+    {"ToFtp",
+     On::Http,
+     {moved(On::Http, "/v.txt", "ftp://127.0.0.1/v.txt")},
+     "Protocol \"ftp\" not supported or disabled in libcurl",
+     1,
+     0},
+    {"ToAFile",
+     On::Http,
+     {moved(On::Http, "/v.txt", "file:///etc/hostname")},
+     "Protocol \"file\" not supported or disabled in libcurl",
+     1,
+     0},
+    {"ToHttpsWithAnotherHostsCertificate",
+     On::Http,
+     {moved(On::Http, "/v.txt", "{https}/v.txt"), version(On::Https, "/v.txt")},
+     "SSL: no alternative certificate subject name matches target host name '127.0.0.1'",
+     1,
+     0,
+     "DNS:other.example"},
+};
+
+class CurlHttpRedirect : public ::testing::TestWithParam<RedirectCase> {};
+
+TEST_P(CurlHttpRedirect, IsFollowedOnlyWhereItIsSafe) {
+    const RedirectCase& c = GetParam();
+    LoopbackServer http(Reply{404, "not here"});
+    TlsLoopbackServer https(authority().issue(c.httpsCertificateFor));
+    const auto address = [&](const std::string& text) {
+        return std::regex_replace(std::regex_replace(text, std::regex("\\{http\\}"), http.url("")),
+                                  std::regex("\\{https\\}"), https.url(""));
+    };
+    for (const Served& each : c.served) {
+        Reply reply = each.reply;
+        reply.headers = address(reply.headers);
+        if (each.on == On::Http)
+            http.setReply(each.path, reply);
+        else
+            https.setReply(each.path, reply);
+    }
+
+    const Outcome outcome =
+        fetchTrustingTheTestAuthority((c.start == On::Http ? http.url("/v.txt") : https.url("/v.txt")));
+
+    EXPECT_TRUE(outcome.error.starts_with(c.errorStart)) << outcome.error;
+    EXPECT_EQ(outcome.body, c.errorStart[0] == '\0' ? "1.8" : "");
+    EXPECT_EQ(http.requests().size(), c.httpRequests);
+    EXPECT_EQ(https.requests().size(), c.httpsRequests);
+}
+
+INSTANTIATE_TEST_SUITE_P(CurlHttp, CurlHttpRedirect, ::testing::ValuesIn(redirectCases),
+                         testsupport::caseName);
 
 } // namespace
