@@ -6,9 +6,13 @@
 #include "support/LoopbackServer.h"
 #include "support/TlsLoopbackServer.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <regex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
