@@ -113,14 +113,32 @@ TEST_F(AppTest, ClosingWithoutStatusItemOnlyDropsTheActivity) {
     EXPECT_TRUE(services.activities().ended.empty());
 }
 
-TEST_F(AppTest, TerminationSignalQuitsThroughClosingWithStatusZero) {
+// Told to end by the system, by Ctrl+C or by a closed terminal, the program quits as its Quit item does.
+struct QuitSignal {
+    const char* name;
+    int number;
+};
+
+class QuitsOnSignal : public AppTest, public ::testing::WithParamInterface<QuitSignal> {};
+
+TEST_P(QuitsOnSignal, ThroughClosingWithStatusZero) {
     app().guarded([this] { app().Event_Opening(); });
+    ModuleAction::activity = std::make_shared<platform::Activity>(platform::Activity{7});
+    int closings = 0;
+    QObject::connect(&app(), &QCoreApplication::aboutToQuit, &app(), [&closings] { ++closings; });
     QuitOnSignal quitOnSignal;
     QTimer::singleShot(std::chrono::seconds(60), &app(), [this] { app().exit(1); }); // never hang the suite
-    std::raise(SIGTERM);
+    std::raise(GetParam().number);
     EXPECT_EQ(app().exec(), 0);
+    EXPECT_EQ(closings, 1);
     EXPECT_EQ(AppInspector::statusItem(app()), nullptr);
+    EXPECT_EQ(ModuleAction::activity, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitsOnSignal,
+                         ::testing::Values(QuitSignal{"SIGTERM", SIGTERM}, QuitSignal{"SIGINT", SIGINT},
+                                           QuitSignal{"SIGHUP", SIGHUP}),
+                         testsupport::caseName);
 
 } // namespace
 } // namespace apptest
