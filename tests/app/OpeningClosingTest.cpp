@@ -26,6 +26,7 @@ struct Start {
     bool databaseReadable;
     std::optional<DialogButton> dialogAnswer; // none: no dialog may be shown
     bool logsMissingDatabase;
+    bool firstProbeFails = false; // the build ends at its first command line, in a run-time error
 };
 
 class Opening : public AppTest, public ::testing::WithParamInterface<Start> {};
@@ -41,6 +42,8 @@ TEST_P(Opening, TestsAccessThenGoesBackgroundAndBuilds) {
         services.filesFake.readable.insert(database);
     if (start.dialogAnswer)
         services.messagesFake.answers.push_back(*start.dialogAnswer);
+    if (start.firstProbeFails)
+        services.shells.failNextCreation("no shell");
 
     app().guarded([this] { app().Event_Opening(); });
 
@@ -61,10 +64,10 @@ TEST_P(Opening, TestsAccessThenGoesBackgroundAndBuilds) {
     const bool opensPane = start.dialogAnswer == DialogButton::Action;
     EXPECT_EQ(services.workspaceFake.openedURLs,
               opensPane ? std::vector{privacyPane} : std::vector<std::string>{});
-    EXPECT_EQ(services.systemFake.transforms, 1);
+    EXPECT_EQ(services.systemFake.transforms, 1); // before the build, so whatever becomes of it
     const auto status = AppInspector::statusItem(app());
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->contextMenu(), AppInspector::menu(app()).get());
+    EXPECT_EQ(status->contextMenu(), start.firstProbeFails ? nullptr : AppInspector::menu(app()).get());
     EXPECT_EQ(app().HasFullDiskAccess(), !start.dialogAnswer);
 }
 
@@ -88,7 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
               DialogButton::Cancel,
               false},
         Start{"MojaveWithoutDatabase", {10, 14}, "/Users/tester", false, false, DialogButton::Action, true},
-        Start{"EmptyHome", {14, 0}, "", false, false, DialogButton::Cancel, true}),
+        Start{"EmptyHome", {14, 0}, "", false, false, DialogButton::Cancel, true},
+        Start{"SonomaWithAccessFirstBuildFails",
+              {14, 0},
+              "/Users/tester",
+              true,
+              true,
+              std::nullopt,
+              false,
+              true}),
     testsupport::caseName);
 
 TEST_F(AppTest, ClosingHidesAndDropsTheStatusItemAndLeavesTheActivityRunning) {

@@ -1,7 +1,9 @@
 #include "app/QtMessages.h"
 
 #include "AppFixture.h"
+#include "commands/ModuleAction.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -49,6 +51,37 @@ TEST(QtMessages, ShowOutsideTextAsWritten) {
         }
     }
     EXPECT_EQ(found, 2);
+}
+
+// The RAM-disk warning, the one dialog shown without a cancel button, as the real box shows it: its one
+// button, and nothing else to press.
+TEST(QtMessages, TheRamDiskWarningHasItsOneButtonAlone) {
+    apptest::TestApp app;
+    fakes::FakeServices fakes; // the disk is made: every line answers 0
+    QtMessages boxes;
+    struct ShownWithQt final : platform::ForwardingServices {
+        ShownWithQt(platform::Services& inner, platform::Messages& messages)
+            : ForwardingServices(inner)
+            , messages_(messages) {}
+        platform::Messages& messages() override { return messages_; }
+        platform::Messages& messages_;
+    } services(fakes, boxes);
+    const platform::ScopedServices installed(services);
+    std::vector<std::string> buttons;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        for (const QAbstractButton* button : box->buttons())
+            buttons.push_back(button->text().toStdString());
+        box->done(0);
+    });
+    poll.start(10);
+
+    ModuleAction::CreateRAMDiskCMD();
+
+    EXPECT_EQ(buttons, std::vector<std::string>{"J'ai compris"});
 }
 
 } // namespace
