@@ -1,9 +1,11 @@
 // Opening (full-disk-access test, background mode, first build), Closing and quitting, on fakes.
 #include "AppFixture.h"
 #include "app/QuitOnSignal.h"
+#include "app/Startup.h"
 #include "commands/ModuleAction.h"
 #include "support/CaseName.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -101,6 +103,28 @@ INSTANTIATE_TEST_SUITE_P(
               false,
               true}),
     testsupport::caseName);
+
+// main()'s start: Opening waits for the event loop, then runs once; the framework's buttons speak French.
+TEST_F(AppTest, StartupOpensOnceTheLoopRunsWithTheFrameworkButtonsInFrench) {
+    services.systemFake.environment["HOME"] = "/Users/tester"; // no privacy database: Opening asks for it
+    BoxesShownWithQt shownWithQt(services);
+    const platform::ScopedServices installed(shownWithQt);
+    const BoxButtons boxes;
+
+    Startup startup(app());
+    EXPECT_EQ(services.systemFake.transforms, 0) << "Opening ran before the event loop";
+    QTimer opened; // ends the loop once Opening has built the menu, or after a minute
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    QObject::connect(&opened, &QTimer::timeout, [&] {
+        if (AppInspector::statusItem(app()) != nullptr || deadline.hasExpired())
+            app().exit(0);
+    });
+    opened.start(10);
+    app().exec();
+
+    EXPECT_EQ(services.systemFake.transforms, 1);
+    EXPECT_EQ(boxes.shown, (std::vector<std::vector<std::string>>{{"Ouvrir les Réglages", "Annuler"}}));
+}
 
 TEST_F(AppTest, ClosingHidesAndDropsTheStatusItemAndLeavesTheActivityRunning) {
     build();

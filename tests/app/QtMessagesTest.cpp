@@ -3,7 +3,6 @@
 #include "AppFixture.h"
 #include "commands/ModuleAction.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -58,30 +57,13 @@ TEST(QtMessages, ShowOutsideTextAsWritten) {
 TEST(QtMessages, TheRamDiskWarningHasItsOneButtonAlone) {
     apptest::TestApp app;
     fakes::FakeServices fakes; // the disk is made: every line answers 0
-    QtMessages boxes;
-    struct ShownWithQt final : platform::ForwardingServices {
-        ShownWithQt(platform::Services& inner, platform::Messages& messages)
-            : ForwardingServices(inner)
-            , messages_(messages) {}
-        platform::Messages& messages() override { return messages_; }
-        platform::Messages& messages_;
-    } services(fakes, boxes);
+    apptest::BoxesShownWithQt services(fakes);
     const platform::ScopedServices installed(services);
-    std::vector<std::string> buttons;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        for (const QAbstractButton* button : box->buttons())
-            buttons.push_back(button->text().toStdString());
-        box->done(0);
-    });
-    poll.start(10);
+    const apptest::BoxButtons boxes;
 
     ModuleAction::CreateRAMDiskCMD();
 
-    EXPECT_EQ(buttons, std::vector<std::string>{"J'ai compris"});
+    EXPECT_EQ(boxes.shown, std::vector<std::vector<std::string>>{{"J'ai compris"}});
 }
 
 } // namespace
