@@ -155,8 +155,8 @@ TEST_P(RebuildDuringClick, TheClickEndsOnItsItemAndWhatTheRebuildReplacedGoesAft
             });
         }
         choose(each.id);
-        if (each.inside !=
-            Inside::Nothing) // the loop goes on: look again once the menu has delivered the click
+        if (each.inside != Inside::Nothing) {
+            // The loop goes on: look again once the menu has delivered the click.
             QTimer::singleShot(0, &App(), [&] {
                 EXPECT_TRUE(statusBefore.isNull());
                 EXPECT_TRUE(menuBefore.isNull());
@@ -165,6 +165,7 @@ TEST_P(RebuildDuringClick, TheClickEndsOnItsItemAndWhatTheRebuildReplacedGoesAft
                 EXPECT_EQ(AppInspector::menu()->actions().size(), 33);
                 App().exit(stillRunning);
             });
+        }
         // The click has ended.
         ASSERT_FALSE(chosen.isNull()) << "the chosen item was released while its click ran";
         if (each.title) {
