@@ -33,6 +33,11 @@ public:
     // True when the process may read the user's privacy database, or on systems older than macOS 10.14.
     bool HasFullDiskAccess();
 
+    // Runs one click's handler, guarded. A click may wait in a box's or a window's event loop, where an
+    // appearance change rebuilds the menu: what that rebuild replaces stays alive until every running click
+    // has ended, since the handler goes on with its item and the menu may still be delivering the click.
+    void clicked(const std::function<void()>& handler);
+
     // The items that a click relabels, as the last build made them.
     Item MaskMenubar;
     Item QuitMenu;
@@ -65,6 +70,17 @@ private:
     static const std::vector<Row>& menuRows();
     void addRow(const Row& row);
     void addSubMenu(MyCocoamenuitem& dockItem);
+
+    // One build's status item, menu and main-menu items, replaced while a click ran. Declared so that the
+    // status item goes first, then the menu it shows, then the items.
+    struct Replaced {
+        std::vector<Item> items;
+        std::shared_ptr<QMenu> m;
+        std::shared_ptr<StatusItem> s;
+    };
+    void keepUntilClicksEnd();
+    int clicksRunning_ = 0;
+    std::vector<Replaced> replaced_;
 
     Item DockMenu;
     Item EmptyClipboardMenu;

@@ -2,6 +2,7 @@
 
 #include "AppFixture.h"
 #include "about/UpdateCheck.h"
+#include "commands/ModuleAction.h"
 #include "support/CaseName.h"
 
 #include <QAbstractButton>
@@ -73,21 +74,13 @@ std::string lines(std::size_t count) {
     return text;
 }
 
-// Shows the real boxes and dialogs; everything else stays fake.
-class RealBoxes final : public platform::ForwardingServices {
-public:
-    using ForwardingServices::ForwardingServices;
-    platform::Messages& messages() override { return boxes; }
-    QtMessages boxes;
-};
-
 class OfferOnTheRealBox : public ::testing::TestWithParam<ServerBody> {};
 
 TEST_P(OfferOnTheRealBox, StaysOnTheScreen) {
     apptest::TestApp app;
     fakes::FakeServices services;
     services.httpFake.body = GetParam().body;
-    RealBoxes real(services);
+    apptest::BoxesShownWithQt real(services);
     const platform::ScopedServices installed(real);
     QRect shown;
     std::vector<QRect> buttons;
@@ -115,5 +108,19 @@ INSTANTIATE_TEST_SUITE_P(QtMessages, OfferOnTheRealBox,
                          ::testing::Values(ServerBody{"ThirtyThousandLines", lines(30000)},
                                            ServerBody{"LongSingleLine", "99." + std::string(60000, 'W')}),
                          testsupport::caseName);
+
+// The RAM-disk warning, the one dialog shown without a cancel button, as the real box shows it: its one
+// button, and nothing else to press.
+TEST(QtMessages, TheRamDiskWarningHasItsOneButtonAlone) {
+    apptest::TestApp app;
+    fakes::FakeServices fakes; // the disk is made: every line answers 0
+    apptest::BoxesShownWithQt services(fakes);
+    const platform::ScopedServices installed(services);
+    const apptest::BoxButtons boxes;
+
+    ModuleAction::CreateRAMDiskCMD();
+
+    EXPECT_EQ(boxes.shown, std::vector<std::vector<std::string>>{{"J'ai compris"}});
+}
 
 } // namespace

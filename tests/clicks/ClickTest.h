@@ -19,7 +19,7 @@ class QSystemTrayIcon;
 class AppInspector {
 public:
     static void buildMenu();
-    static const QMenu* menu();
+    static QMenu* menu();
     static const QSystemTrayIcon* statusItem();
 };
 
@@ -56,6 +56,9 @@ protected:
 
     // The item with that ID in the menu or its Dock submenu.
     MyCocoamenuitem& item(std::int64_t id) const;
+    // Chooses the item with that ID as a person does: the menu opens (and the Dock submenu, for its
+    // entries), the item is highlighted and Return pressed, so Qt's menu delivers the click.
+    void choose(std::int64_t id) const;
 
     // Which objects make up the status item and its menu: a rebuild changes them all.
     struct MenuObjects {
