@@ -79,6 +79,8 @@ private:
         std::shared_ptr<StatusItem> s;
     };
     void keepUntilClicksEnd();
+    bool building_ = false;
+    bool buildAgain_ = false; // asked for while building_
     int clicksRunning_ = 0;
     std::vector<Replaced> replaced_;
 

@@ -9,6 +9,8 @@
 #include "platform/Services.h"
 
 #include <QMenu>
+#include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -83,6 +85,19 @@ const std::vector<App::Row>& App::menuRows() {
 }
 
 void App::buildMenu() {
+    // A probe's box runs an event loop, where the appearance may change again: that build comes once this
+    // one has ended, so two builds never fill one menu.
+    if (building_) {
+        buildAgain_ = true;
+        return;
+    }
+    building_ = true;
+    const auto ended = qScopeGuard([this] {
+        building_ = false;
+        if (std::exchange(buildAgain_, false))
+            QMetaObject::invokeMethod(
+                this, [this] { guarded([this] { buildMenu(); }); }, Qt::QueuedConnection);
+    });
     if (clicksRunning_ > 0)
         keepUntilClicksEnd();
     // The new item replaces the old one, whose destructor takes it out of the tray.

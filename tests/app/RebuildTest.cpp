@@ -1,7 +1,9 @@
 // What every build replaces, keeps and resets, and the status item it leaves.
 #include "AppFixture.h"
 #include "commands/ModuleAction.h"
+#include "support/CaseName.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -26,6 +28,52 @@ TEST_F(AppTest, ThreeBuildsLeaveFifteenItemsAndOneStatusItem) {
     EXPECT_TRUE(AppInspector::statusItem(app())->isVisible());
     EXPECT_EQ(AppInspector::statusItem(app())->contextMenu(), AppInspector::menu(app()).get());
 }
+
+// A probe's box runs an event loop, where the appearance may change again. That build waits for the one
+// under way, which ends whole; then it makes the menu anew, once, whatever number of changes came.
+struct ChangeDuringBuild {
+    const char* name;
+    const std::string* failingProbe; // its box opens during the first build
+    int changes;                     // appearance changes while that box is open
+};
+
+void PrintTo(const ChangeDuringBuild& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+class RebuildDuringBuild : public AppTest, public ::testing::WithParamInterface<ChangeDuringBuild> {};
+
+TEST_P(RebuildDuringBuild, WaitsForTheBuildUnderWay) {
+    const ChangeDuringBuild& each = GetParam();
+    grantFullDiskAccess();
+    services.shells.answer(*each.failingProbe, 2, "");
+    int opened = 0;
+    services.messagesFake.whileShown = [&] {
+        if (++opened == 1) {
+            for (int change = 0; change < each.changes; ++change)
+                app().guarded([this] { app().Event_AppearanceChanged(); });
+        }
+    };
+    app().guarded([this] { app().Event_Opening(); });
+    const std::weak_ptr<StatusItem> first = AppInspector::statusItem(app());
+    ASSERT_EQ(AppInspector::menu(app())->actions().size(), 33) << "the first build did not end whole";
+    EXPECT_EQ(AppInspector::items(app()).size(), 5u);
+
+    QCoreApplication::processEvents(); // the build that waited
+
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(AppInspector::menu(app())->actions().size(), 33);
+    EXPECT_EQ(AppInspector::items(app()).size(), 10u) << "one build, and one more";
+    EXPECT_EQ(opened, 2); // the failing probe's box, once in each build
+    EXPECT_TRUE(AppInspector::statusItem(app())->isVisible());
+    EXPECT_EQ(AppInspector::statusItem(app())->contextMenu(), AppInspector::menu(app()).get());
+}
+
+INSTANTIATE_TEST_SUITE_P(App, RebuildDuringBuild,
+                         ::testing::Values(ChangeDuringBuild{"FirstRow", &probeLines::desktopIcons, 1},
+                                           ChangeDuringBuild{"LaterRow", &probeLines::extensions, 1},
+                                           ChangeDuringBuild{"ThreeChanges", &probeLines::desktopIcons, 3}),
+                         testsupport::caseName);
 
 // As on macOS, a left click opens the menu; other trays only do so for a right click.
 TEST_F(AppTest, LeftClickOnTheStatusItemOpensItsMenu) {
