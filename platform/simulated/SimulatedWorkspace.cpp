@@ -1,6 +1,7 @@
 #include "SimulatedWorkspace.h"
 
 #include "ApplicationBundle.h"
+#include "RootItem.h"
 #include "RootPaths.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
@@ -25,9 +26,8 @@ SimulatedProcess* processWith(State& state, std::int64_t processIdentifier) {
 // The macOS path of an application bundle of the root, or none.
 std::optional<std::string> applicationBundle(const Layout& layout, const std::filesystem::path& bundle) {
     const std::optional<std::string> macPath = macPathOf(layout, bundle);
-    std::error_code error;
     if (!macPath || !macPath->ends_with(".app") ||
-        !std::filesystem::is_directory(layout.fromMacPath(*macPath), error))
+        typeInRoot(layout, layout.fromMacPath(*macPath)) != std::filesystem::file_type::directory)
         return std::nullopt;
     return macPath;
 }

@@ -25,7 +25,7 @@ struct SimulatedProcess {
 
 // Makes a tool answer with a given status and text instead of doing its work, to drive error branches.
 struct FailureRule {
-    std::string tool;      // "defaults", "osascript", "killall", "open", "hdiutil", "diskutil" or "ping"
+    std::string tool;      // one of toolNames (Seed.h): "defaults", "osascript", "killall" …
     std::string arguments; // glob (fnmatch) over the arguments joined by single spaces; empty matches all
     int status = 1;
     std::string output; // printed on standard output

@@ -1,13 +1,19 @@
 #include "Verbs.h"
+#include "platform/RuntimeError.h"
+#include "platform/simulated/RootItem.h"
 #include "platform/simulated/Seed.h"
 #include "platform/simulated/StateStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <regex>
+#include <sys/stat.h>
 
 namespace platform::simulated {
 namespace {
@@ -58,10 +64,14 @@ bool setFullDiskAccess(VerbContext& context, const Words& values) {
     if (!granted)
         return false;
     change(context, [&](State& state) {
-        using fs::perms;
-        fs::permissions(context.layout.tccDatabase(), *granted ? perms::owner_read | perms::owner_write |
-                                                                     perms::group_read | perms::others_read
-                                                               : perms::none);
+        const RootItem database(context.layout, context.layout.tccDatabase(), LastLink::Follow);
+        const mode_t mode = *granted ? 0644 : 0;
+        if (database.folder() < 0 ||
+            ::fchmodat(database.folder(), database.name().c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int number = database.folder() < 0 ? database.folderError() : errno;
+            throw RuntimeError("Cannot change " + database.path().string() + ": " + std::strerror(number),
+                               number);
+        }
         state.fullDiskAccess = *granted;
     });
     return true;
@@ -74,7 +84,7 @@ bool setBrastel(VerbContext& context, const Words& values) {
     if (*installed)
         installApplication(context.layout, "Brastel");
     else
-        fs::remove_all(context.layout.applications() / "Brastel.app");
+        removeItem(context.layout, context.layout.applications() / "Brastel.app");
     return true;
 }
 
@@ -100,7 +110,7 @@ bool setVolume(VerbContext& context, const Words& values) {
 std::string bundleNamed(const Layout& layout, const std::string& name) {
     for (const char* folder : {"/Applications", "/System/Library/CoreServices"}) {
         const std::string bundle = std::string(folder) + "/" + name + ".app";
-        if (fs::is_directory(layout.fromMacPath(bundle)))
+        if (typeInRoot(layout, layout.fromMacPath(bundle)) == fs::file_type::directory)
             return bundle;
     }
     return "";
