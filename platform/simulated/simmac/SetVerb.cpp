@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace platform::simulated {
@@ -41,9 +41,31 @@ void change(VerbContext& context, const std::function<void(State&)>& edit) {
     StateStore(context.layout).update(edit);
 }
 
+// Where the run of digits that starts at `at` ends; `at` itself when there is none.
+std::size_t digitsEnd(std::string_view text, std::size_t at) {
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    return at;
+}
+
+// "major.minor" or "major.minor.patch", each part one or more ASCII digits, of any length.
+bool isVersion(std::string_view text) {
+    int parts = 0;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = digitsEnd(text, at);
+        if (end == at)
+            return false;
+        ++parts;
+        if (end == text.size())
+            return parts >= 2;
+        if (text[end] != '.' || parts == 3)
+            return false;
+        at = end + 1;
+    }
+}
+
 bool setOs(VerbContext& context, const Words& values) {
-    static const std::regex version(R"(\d+\.\d+(\.\d+)?)");
-    if (values.size() != 1 || !std::regex_match(values[0], version))
+    if (values.size() != 1 || !isVersion(values[0]))
         return false;
     change(context, [&](State& state) { state.osVersion = values[0]; });
     return true;
