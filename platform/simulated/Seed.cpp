@@ -155,8 +155,9 @@ State stateAtStart() {
     for (const Running& running : runningAtStart) {
         for (const Bundle& bundle : bundles) {
             if (std::string(bundle.name) == running.name)
-                launchProcess(state, {running.name, 0, running.policy, running.hidden,
-                                      std::string(bundle.folder) + "/" + bundle.name + ".app", 0});
+                launchProcess(state,
+                              {running.name, 0, running.policy, running.hidden,
+                               std::string(bundle.folder) + "/" + bundle.name + ".app", 0, std::nullopt});
         }
     }
     state.recentApplications = {{"Safari", "/Applications/Safari.app"},

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FileLock.h"
+#include "RealProcesses.h"
 #include "platform/RuntimeError.h"
 
 namespace platform::simulated {
@@ -14,7 +15,9 @@ State StateStore::load() const {
     const std::optional<std::string> bytes = readWholeFile(layout_, file);
     if (!bytes)
         throw RuntimeError("No simulated Mac state: " + file.string());
-    return stateFromPlist(Plist::parse(*bytes, file), file);
+    State state = stateFromPlist(Plist::parse(*bytes, file), file);
+    dropEndedProcesses(state);
+    return state;
 }
 
 State StateStore::update(const std::function<void(State&)>& change) {

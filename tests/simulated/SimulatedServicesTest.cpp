@@ -240,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Workspace, OpenURL, ::testing::ValuesIn(urlCases), simt
 TEST_F(SimulatedServices, AppleScriptActivatesTheNamedApplication) {
     const std::string name = R"(Say "Hi" \ Co)";
     changeState([&](State& state) {
-        platform::simulated::launchProcess(state, {name, 0, ActivationPolicy::Regular, true, "", 0});
+        platform::simulated::launchProcess(state,
+                                           {name, 0, ActivationPolicy::Regular, true, "", 0, std::nullopt});
     });
     platform::AppleScriptErrorInfo error;
     EXPECT_EQ(services().appleScript().execute(R"(tell application "Say \"Hi\" \\ Co" to activate)", error),

@@ -154,7 +154,8 @@ bool setApp(VerbContext& context, const Words& values) {
     change(context, [&](State& state) {
         const std::vector<SimulatedProcess*> running = processesNamed(state, name);
         if (what == "running" && running.empty())
-            launchProcess(state, {name, 0, policy.value_or(ActivationPolicy::Regular), false, bundle, 0});
+            launchProcess(
+                state, {name, 0, policy.value_or(ActivationPolicy::Regular), false, bundle, 0, std::nullopt});
         for (SimulatedProcess* process : running) {
             if (policy)
                 process->activationPolicy = *policy;
