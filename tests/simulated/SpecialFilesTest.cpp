@@ -8,9 +8,9 @@
 #include <tuple>
 #include <unistd.h>
 
-// Something other than a regular file where the simulated Mac keeps a domain, its state, a bundle's list
-// or its lock: every reader refuses it at once and names it, in the tools and in the program alike. A
-// reader that waited on it would hang the test, which the suite's time limit then ends.
+// Something other than a regular file where the simulated Mac keeps a domain, its state, a bundle's list,
+// its lock or the download history: every reader refuses it at once and names it, in the tools and in the
+// program alike. A reader that waited on it would hang the test, which the suite's time limit then ends.
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,14 +26,18 @@ std::string notARegularFile(const fs::path& file) {
     return "Not a regular file: " + file.string();
 }
 
+// Bound where its path is short enough for a socket's address, then moved in place.
 void makeSocket(const fs::path& file) {
+    const simtest::TemporaryFolder folder;
+    const fs::path bound = folder.path() / "socket";
     const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    ASSERT_LT(file.string().size(), sizeof address.sun_path);
-    file.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_LT(bound.string().size(), sizeof address.sun_path);
+    bound.string().copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(socket); // the socket file stays
+    fs::rename(bound, file);
 }
 
 const Kind notFiles[] = {
@@ -60,7 +64,7 @@ struct Place {
     fs::path (*file)(const Layout&);
     std::vector<std::string> run; // simmac's arguments that read it
     const char* teller;
-    void (*inProcess)(platform::Services&, const Layout&); // the program's own read of it
+    void (*inProcess)(platform::Services&, const Layout&); // the program's own read of it, if it has one
 };
 
 const Place readPlaces[] = {
@@ -83,12 +87,21 @@ const Place readPlaces[] = {
      }},
 };
 
-const Place lockPlace = {
-    "LockFile",
-    [](const Layout& layout) { return layout.lockFile(); },
-    {"sh", "-c", "killall Finder"},
-    "killall",
-    [](platform::Services& services, const Layout&) { services.pasteboard().clearContents(); }};
+// Opened but never read whole: their size does not matter.
+const Place openedPlaces[] = {
+    {"LockFile",
+     [](const Layout& layout) { return layout.lockFile(); },
+     {"sh", "-c", "killall Finder"},
+     "killall",
+     [](platform::Services& services, const Layout&) { services.pasteboard().clearContents(); }},
+    {"HistoryDatabase",
+     [](const Layout& layout) { return layout.quarantineDatabase(); },
+     {"sh", "-c",
+      "sqlite3 ~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2 'DELETE FROM "
+      "LSQuarantineEvent;'"},
+     "sqlite3",
+     nullptr},
+};
 
 using Case = std::tuple<Kind, Place>;
 
@@ -105,6 +118,8 @@ TEST_P(NotAFile, IsRefusedAtOnceAndNamed) {
         place.run, simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string()}));
     EXPECT_EQ(answer.status, 2);
     EXPECT_EQ(answer.error, std::string(place.teller) + ": " + refusal + "\n");
+    if (place.inProcess == nullptr)
+        return;
     try {
         place.inProcess(services(), layout());
         ADD_FAILURE() << "read it";
@@ -127,9 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Read, NotAFile,
                          ::testing::Combine(::testing::ValuesIn(readKinds()),
                                             ::testing::ValuesIn(readPlaces)),
                          caseName);
-// The lock file is never read, so its size does not matter.
-INSTANTIATE_TEST_SUITE_P(Lock, NotAFile,
-                         ::testing::Combine(::testing::ValuesIn(notFiles), ::testing::Values(lockPlace)),
+INSTANTIATE_TEST_SUITE_P(Opened, NotAFile,
+                         ::testing::Combine(::testing::ValuesIn(notFiles), ::testing::ValuesIn(openedPlaces)),
                          caseName);
 
 } // namespace
