@@ -1,13 +1,15 @@
 #include "AboutBox.h"
 
+#include "BlankTitle.h"
 #include "MouseEvents.h"
 #include "UpdateCheck.h"
-#include "app/App.h"
-#include "app/NamedIcons.h"
+#include "appcore/AppCore.h"
+#include "appcore/NamedIcons.h"
 #include "commands/Settings.h"
 #include "platform/Services.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -17,7 +19,7 @@ namespace {
 
 // The notice on two lines, one sentence each.
 QString notice() {
-    return QString::fromUtf8(App::Copyright).replace(QStringLiteral(". "), QStringLiteral(".\n"));
+    return QString::fromUtf8(AppCore::Copyright).replace(QStringLiteral(". "), QStringLiteral(".\n"));
 }
 
 // A control made, named and placed; it keeps that place whatever size the window takes.
@@ -70,19 +72,27 @@ AboutBox::AboutBox() {
     Layout();
     CreateControls();
     // The labels' opening handlers, then the window's; an error ends only the handler it comes from.
-    App().guarded([this] { Label1_Opening(*Label1()); });
-    App().guarded([this] { Label_version_Opening(*Label_version()); });
-    App().guarded([this] { Label_url_Opening(*Label_url()); });
-    App().guarded([this] { Label4_Opening(*Label4()); });
-    App().guarded([this] { Event_Opening(); });
+    AppCore::running().guarded([this] { Label1_Opening(*Label1()); });
+    AppCore::running().guarded([this] { Label_version_Opening(*Label_version()); });
+    AppCore::running().guarded([this] { Label_url_Opening(*Label_url()); });
+    AppCore::running().guarded([this] { Label4_Opening(*Label4()); });
+    AppCore::running().guarded([this] { Event_Opening(); });
 }
 
 void AboutBox::Layout() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString());
+    BlankTitle::keep(*this);
     resize(285, 325);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
+}
+
+void AboutBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore(); // a window, not a dialog: only its close button closes it
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void AboutBox::CreateControls() {
@@ -96,7 +106,7 @@ void AboutBox::_CreateControls0() {
     canvas.setScaledContents(true);
     canvas.setFocusPolicy(Qt::NoFocus);
 
-    addLabel(*this, "Label1", {58, 96, 169, 20}, App::ProductName, Qt::AlignCenter);
+    addLabel(*this, "Label1", {58, 96, 169, 20}, AppCore::ProductName, Qt::AlignCenter);
 
     addLabel(*this, "Label_version", {107, 124, 73, 20}, QStringLiteral("Version "),
              Qt::AlignLeft | Qt::AlignVCenter);
@@ -114,8 +124,9 @@ void AboutBox::_CreateControls0() {
 
     auto& launch = add<QCheckBox>(*this, "Cb_LaunchWithSession", {58, 289, 162, 20},
                                   QStringLiteral("Ouvrir avec la session"));
-    connect(&launch, &QCheckBox::toggled, this,
-            [this, &launch] { App().guarded([&] { Cb_LaunchWithSession_ValueChanged(launch); }); });
+    connect(&launch, &QCheckBox::toggled, this, [this, &launch] {
+        AppCore::running().guarded([&] { Cb_LaunchWithSession_ValueChanged(launch); });
+    });
     MouseEvents& launchMouse = MouseEvents::of(launch);
     launchMouse.down = [this, &launch](std::int64_t x, std::int64_t y) {
         return Cb_LaunchWithSession_MouseDown(launch, x, y);
@@ -134,7 +145,7 @@ void AboutBox::_CreateControls0() {
     update.setAutoDefault(false); // neither the default button nor the cancel button
     update.setDefault(false);
     connect(&update, &QPushButton::clicked, this,
-            [this, &update] { App().guarded([&] { Btn_Version_Pressed(update); }); });
+            [this, &update] { AppCore::running().guarded([&] { Btn_Version_Pressed(update); }); });
 }
 
 void AboutBox::Event_Opening() {
@@ -185,7 +196,7 @@ void AboutBox::Label1_Opening(QLabel& label) {
 
 void AboutBox::Label_version_Opening(QLabel& label) {
     changeFont(label, [](QFont& font) { setSize(font, 11); });
-    label.setText(QStringLiteral("Version ") + QString::fromUtf8(App::Version));
+    label.setText(QStringLiteral("Version ") + QString::fromUtf8(AppCore::Version));
 }
 
 void AboutBox::Label_url_Opening(QLabel& label) {
@@ -227,7 +238,7 @@ void AboutBox::Cb_LaunchWithSession_MouseUp(QCheckBox&, std::int64_t, std::int64
 }
 
 void AboutBox::Btn_Version_Pressed(QPushButton&) {
-    UpdateCheck::check(App::MajorVersion, App::MinorVersion, App::BugVersion);
+    UpdateCheck::check(AppCore::MajorVersion, AppCore::MinorVersion, AppCore::BugVersion);
 }
 
 bool AboutBox::IsNewerVersion(const std::string& published, const std::string& local) {

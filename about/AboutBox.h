@@ -12,8 +12,8 @@ class QLabel;
 class QPushButton;
 
 // The About window: the program's icon, name and version, a link to the maker's home page, the copyright
-// notice, the launch-at-login check box and the update button. AboutBox() builds and opens it; closing it
-// releases it with its controls.
+// notice, the launch-at-login check box and the update button. AboutBox() builds it and the menu shows it
+// modally; only its close button closes it, which releases it with its controls.
 class AboutBox final : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +37,10 @@ public:
     bool Cb_LaunchWithSession_MouseDown(QCheckBox& control, std::int64_t x, std::int64_t y);
     void Cb_LaunchWithSession_MouseUp(QCheckBox& control, std::int64_t x, std::int64_t y);
     void Btn_Version_Pressed(QPushButton& control);
+
+protected:
+    // Escape, which would close a dialog, does nothing here.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Size, size limits, title and title-bar buttons of the window.

@@ -1,6 +1,6 @@
 #include "MouseEvents.h"
 
-#include "app/App.h"
+#include "appcore/AppCore.h"
 
 #include <QMouseEvent>
 #include <QWidget>
@@ -24,19 +24,19 @@ bool MouseEvents::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (down)
-            App().guarded([&] { claimed = down(at().x(), at().y()); });
+            AppCore::running().guarded([&] { claimed = down(at().x(), at().y()); });
         break;
     case QEvent::MouseButtonRelease:
         if (up)
-            App().guarded([&] { up(at().x(), at().y()); });
+            AppCore::running().guarded([&] { up(at().x(), at().y()); });
         break;
     case QEvent::Enter:
         if (enter)
-            App().guarded(enter);
+            AppCore::running().guarded(enter);
         break;
     case QEvent::Leave:
         if (exit)
-            App().guarded(exit);
+            AppCore::running().guarded(exit);
         break;
     default:
         break;

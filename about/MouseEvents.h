@@ -7,7 +7,7 @@
 class QWidget;
 
 // The mouse events of one control, handed to a window's handlers as they arrive. Each handler runs behind
-// App().guarded(), so no error leaves the event loop's hands.
+// the application's guard (AppCore::guarded), so no error leaves the event loop's hands.
 class MouseEvents final : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "about/UpdateCheck.h"
 
+#include "about/OutsideText.h"
 #include "commands/CommandRules.h"
 #include "commands/Reachability.h"
 #include "commands/Report.h"
@@ -13,12 +14,16 @@ namespace UpdateCheck {
 namespace {
 
 constexpr std::chrono::seconds requestTimeout{10};
+// The most of the server's text that the offer shows, in characters.
+constexpr std::size_t shownVersionLength = 100;
 
-// Offers the home page for a published version newer than the running one.
+// Offers the home page for a published version newer than the running one. The version is the server's
+// text, compared as it came; the offer shows it tamed.
 void offerDownload(const std::string& published, const std::string& local) {
     platform::Dialog dialog;
     dialog.icon = platform::DialogIcon::Note;
-    dialog.message = "Une version plus récente (" + published + ") est disponible.";
+    dialog.message = "Une version plus récente (" + OutsideText::oneLine(published, shownVersionLength) +
+                     ") est disponible.";
     dialog.explanation = "Vous utilisez actuellement la version " + local + ".";
     dialog.actionCaption = "Télécharger";
     dialog.cancelShown = true;

@@ -30,14 +30,19 @@ bool App::Event_UnhandledException(const platform::RuntimeError&) {
     return true; // handled: nothing is shown and the program goes on
 }
 
-void App::guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const platform::RuntimeError& error) {
-        Event_UnhandledException(error);
-    } catch (const std::exception& error) {
-        Event_UnhandledException(platform::RuntimeError(error.what()));
-    }
+void App::clicked(const std::function<void()>& handler) {
+    ++clicksRunning_;
+    guarded(handler);
+    if (--clicksRunning_ > 0 || replaced_.empty())
+        return;
+    // Released on a later turn of the event loop, once the menu the click came from has delivered it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (clicksRunning_ == 0)
+                replaced_.clear();
+        },
+        Qt::QueuedConnection);
 }
 
 void App::Event_Opening() {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "MyCocoamenuitem.h"
+#include "appcore/AppCore.h"
 #include "platform/RuntimeError.h"
 
 #include <QApplication>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,8 +13,9 @@ class QMenu;
 class StatusItem;
 
 // The program's one application object: version data, the status item with its menu and every item, and
-// the four application events.
-class App final : public QApplication {
+// the four application events. Its version data and error guard are AppCore's, which the About window
+// below it sees.
+class App final : public QApplication, public AppCore {
     Q_OBJECT
 public:
     using Item = std::shared_ptr<MyCocoamenuitem>;
@@ -24,7 +25,7 @@ public:
 
     // The application events. Each runs behind guarded(), so its errors end in Event_UnhandledException.
     // Closing runs once, when the event loop ends (exit(status) asks for that).
-    bool Event_UnhandledException(const platform::RuntimeError& error);
+    bool Event_UnhandledException(const platform::RuntimeError& error) override;
     void Event_Opening();
     void Event_Closing();
     void Event_AppearanceChanged();
@@ -32,18 +33,10 @@ public:
     // True when the process may read the user's privacy database, or on systems older than macOS 10.14.
     bool HasFullDiskAccess();
 
-    // Runs one entry point from the event loop: no exception leaves it, every error reaches
-    // Event_UnhandledException.
-    void guarded(const std::function<void()>& handler);
-
-    // Version data.
-    static constexpr int MajorVersion = 1;
-    static constexpr int MinorVersion = 7;
-    static constexpr int BugVersion = 0;
-    static constexpr const char* StageCode = "final";
-    static constexpr const char* Version = "1.7";
-    static constexpr const char* ProductName = "Orvenil";
-    static constexpr const char* Copyright = "© 2024 Orvenil. Tous droits réservés.";
+    // Runs one click's handler, guarded. A click may wait in a box's or a window's event loop, where an
+    // appearance change rebuilds the menu: what that rebuild replaces stays alive until every running click
+    // has ended, since the handler goes on with its item and the menu may still be delivering the click.
+    void clicked(const std::function<void()>& handler);
 
     // The items that a click relabels, as the last build made them.
     Item MaskMenubar;
@@ -77,6 +70,17 @@ private:
     static const std::vector<Row>& menuRows();
     void addRow(const Row& row);
     void addSubMenu(MyCocoamenuitem& dockItem);
+
+    // One build's status item, menu and main-menu items, replaced while a click ran. Declared so that the
+    // status item goes first, then the menu it shows, then the items.
+    struct Replaced {
+        std::vector<Item> items;
+        std::shared_ptr<QMenu> m;
+        std::shared_ptr<StatusItem> s;
+    };
+    void keepUntilClicksEnd();
+    int clicksRunning_ = 0;
+    std::vector<Replaced> replaced_;
 
     Item DockMenu;
     Item EmptyClipboardMenu;

@@ -4,6 +4,7 @@
 #include "MenuStyle.h"
 #include "platform/Services.h"
 
+#include <QFileInfo>
 #include <QPalette>
 
 namespace Appearance {
@@ -48,12 +49,56 @@ void follow(bool dark) {
 
 } // namespace Appearance
 
-AppearanceWatch::AppearanceWatch(const QString& preferencesFolder)
-    : dark_(platform::services().system().isDarkAppearance()) {
+namespace {
+
+// The folders from the root's parent down to the preferences folder, the root taken as the folder it really
+// is: a root that is a link is replaced beside the folder it points to.
+QStringList foldersDownTo(const std::filesystem::path& root, const std::filesystem::path& preferencesFolder) {
+    std::error_code error;
+    std::filesystem::path realRoot = std::filesystem::weakly_canonical(root, error);
+    if (error)
+        realRoot = root;
+    QStringList folders{QString::fromStdString(realRoot.parent_path().string())};
+    std::filesystem::path folder = realRoot;
+    folders.append(QString::fromStdString(folder.string()));
+    for (const std::filesystem::path& step : preferencesFolder.lexically_relative(root)) {
+        folder /= step;
+        folders.append(QString::fromStdString(folder.string()));
+    }
+    return folders;
+}
+
+} // namespace
+
+AppearanceWatch::AppearanceWatch(const std::filesystem::path& root,
+                                 const std::filesystem::path& preferencesFolder)
+    : folders_(foldersDownTo(root, preferencesFolder))
+    , dark_(platform::services().system().isDarkAppearance()) {
     Appearance::follow(dark_);
-    watcher_.addPath(preferencesFolder);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-            [this] { App().guarded([this] { check(); }); });
+    arm();
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+        App().guarded([&] {
+            if (folder != folders_.back()) // a folder on the way: the one below it may have been replaced
+                arm();
+            check();
+        });
+    });
+}
+
+void AppearanceWatch::arm() {
+    // Paths are watched by what stands there when they are added, and a removed one is dropped: all are
+    // taken off and the existing ones added again.
+    const QStringList watched = watcher_.directories();
+    if (!watched.isEmpty())
+        watcher_.removePaths(watched);
+    QStringList existing;
+    for (const QString& folder : folders_) {
+        if (!QFileInfo(folder).isDir())
+            break; // nothing below it can exist: its creation is what the last one watched tells
+        existing.append(folder);
+    }
+    if (!existing.isEmpty())
+        watcher_.addPaths(existing);
 }
 
 void AppearanceWatch::check() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NamedIcons.h"
+#include "appcore/NamedIcons.h"
 
 // What an item shows: its title and the named icon paired with it. The toggles have two, one per state;
 // the menu builder and the click handler pick between the same pairs.

@@ -83,12 +83,25 @@ const std::vector<App::Row>& App::menuRows() {
 }
 
 void App::buildMenu() {
+    if (clicksRunning_ > 0)
+        keepUntilClicksEnd();
     // The new item replaces the old one, whose destructor takes it out of the tray.
     s = std::make_shared<StatusItem>(MenuIcon::statusIcon(NamedIcons::menubaricon20()));
     m = std::make_shared<QMenu>();
     for (const Row& row : menuRows())
         addRow(row);
     s->setContextMenu(m.get()); // last: an error above leaves the new item without a menu
+}
+
+void App::keepUntilClicksEnd() {
+    Replaced replaced{{}, m, s};
+    for (const Row& row : menuRows()) {
+        if (row.property != nullptr)
+            replaced.items.push_back(this->*row.property);
+    }
+    if (s)
+        s->hide(); // exactly one status item shows, whatever is kept
+    replaced_.push_back(std::move(replaced));
 }
 
 void App::addRow(const Row& row) {

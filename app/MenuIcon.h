@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NamedIcons.h"
+#include "appcore/NamedIcons.h"
 
 #include <QIcon>
 

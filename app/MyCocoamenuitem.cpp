@@ -4,7 +4,7 @@
 
 MyCocoamenuitem::MyCocoamenuitem(QObject* parent)
     : QAction(parent) {
-    connect(this, &QAction::triggered, this, [this] { App().guarded([this] { Event_Action(); }); });
+    connect(this, &QAction::triggered, this, [this] { App().clicked([this] { Event_Action(); }); });
 }
 
 void MyCocoamenuitem::setState(int state) {

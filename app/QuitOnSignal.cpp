@@ -11,6 +11,9 @@ namespace {
 // A signal handler may only write to a pipe; the event loop reads the other end.
 int pipeEnds[2] = {-1, -1};
 
+// Being told to end, by the system, by Ctrl+C or by a closed terminal.
+constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 extern "C" void onSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
@@ -30,12 +33,12 @@ QuitOnSignal::QuitOnSignal() {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT})
+    for (int signal : quitSignals)
         ::sigaction(signal, &action, nullptr);
 }
 
 QuitOnSignal::~QuitOnSignal() {
-    for (int signal : {SIGTERM, SIGINT})
+    for (int signal : quitSignals)
         ::signal(signal, SIG_DFL); // nothing may write into the pipe's numbers once they are closed
     delete notifier_;
     for (int end : pipeEnds)

@@ -2,7 +2,7 @@
 
 #include <QSocketNotifier>
 
-// SIGTERM and SIGINT end the program as its Quit item does: exit status 0, Closing on the way out.
+// SIGTERM, SIGINT and SIGHUP end the program as its Quit item does: exit status 0, Closing on the way out.
 class QuitOnSignal final {
 public:
     QuitOnSignal();

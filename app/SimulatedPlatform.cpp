@@ -6,4 +6,4 @@ SimulatedPlatform::SimulatedPlatform()
     , messages_(dialogs_, log_)
     , services_(layout_, messages_)
     , installed_(services_)
-    , appearance_(QString::fromStdString(layout_.preferences().string())) {}
+    , appearance_(layout_.root(), layout_.preferences()) {}

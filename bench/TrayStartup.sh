@@ -12,8 +12,6 @@ source scripts/virtual-desktop.sh
 export ORVENIL_SIMULATED_MAC
 work=$(mktemp -d)
 ORVENIL_SIMULATED_MAC=$work/mac
-"$simmac" init >/dev/null
-start_virtual_desktop
 pid=
 finish() {
     [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true
@@ -21,6 +19,8 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
+"$simmac" init >/dev/null
+start_virtual_desktop
 
 # Prints the id of a visible window of the class whose geometry matches the pattern, waiting up to the
 # given number of seconds for one.
@@ -38,12 +38,23 @@ wait_for() {
 # One start: milliseconds until a right click on the tray icon shows the menu, then, after two idle
 # seconds, VmRSS and Pss in KiB. The click waits in the queue until the program's event loop runs, so
 # Orvenil's menu opens only once it has been built with all its probes. The tray may still move an icon
-# it has just taken in: a click that finds no icon is made again. Prints "MS RSS PSS".
+# it has just taken in: a click that finds no icon is made again. Prints "MS RSS PSS"; the program is
+# ended whichever way the measure ends.
 measure() {
-    local bin=$1 class=$2 start now icon shown=
+    local bin=$1 class=$2 start figures status=0
     start=$(date +%s%N)
     "$bin" 2>/dev/null &
     pid=$!
+    figures=$(measure_started "$class" "$start") || status=$?
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=
+    sleep 0.5 # the tray lets go of the icon
+    ((status == 0)) && echo "$figures"
+}
+
+measure_started() {
+    local class=$1 start=$2 now icon shown= rss pss
     icon=$(wait_for "$class" 'Geometry: [12][0-9]x' 60) || { echo "$class: no tray icon" >&2; return 1; }
     for _ in $(seq 10); do
         xdotool mousemove --window "$icon" 10 10 click 3
@@ -54,14 +65,17 @@ measure() {
     [[ -n "$shown" ]] || { echo "$class: the menu did not open" >&2; return 1; }
     xdotool key Escape
     sleep 2
-    local rss pss
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
-    pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
-    kill -TERM "$pid"
-    wait "$pid" 2>/dev/null || true
-    pid=
-    sleep 0.5 # the tray lets go of the icon
+    rss=$(memory_figure status VmRSS) && pss=$(memory_figure smaps_rollup Pss) ||
+        { echo "$class: ended before its memory was read" >&2; return 1; }
     echo "$(((now - start) / 1000000)) $rss $pss"
+}
+
+# The number after "NAME:" in /proc/$pid/FILE; fails once the process has ended, the file gone or its
+# read refused (ESRCH).
+memory_figure() {
+    local value
+    value=$(awk -v name="$2:" '$1 == name { print $2 }' "/proc/$pid/$1" 2>/dev/null) && [[ -n "$value" ]] &&
+        echo "$value"
 }
 
 echo "run  orvenil: ms rss pss  baseline: ms rss pss"

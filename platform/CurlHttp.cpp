@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <memory>
+#include <strings.h>
 
 namespace platform {
 namespace {
@@ -34,6 +35,7 @@ struct Curl {
     decltype(&curl_easy_init) easyInit;
     decltype(&curl_easy_setopt) easySetopt;
     decltype(&curl_easy_perform) easyPerform;
+    decltype(&curl_easy_getinfo) easyGetinfo;
     decltype(&curl_easy_cleanup) easyCleanup;
     decltype(&curl_easy_strerror) easyStrerror;
 };
@@ -65,6 +67,7 @@ Curl load() {
     bind(library, "curl_easy_init", curl.easyInit);
     bind(library, "curl_easy_setopt", curl.easySetopt);
     bind(library, "curl_easy_perform", curl.easyPerform);
+    bind(library, "curl_easy_getinfo", curl.easyGetinfo);
     bind(library, "curl_easy_cleanup", curl.easyCleanup);
     bind(library, "curl_easy_strerror", curl.easyStrerror);
     // Once per process, before any handle exists.
@@ -92,37 +95,77 @@ void set(CURL* handle, CURLoption option, auto value) {
         fail(code, "");
 }
 
+// A text that libcurl knows of the last transfer; none when it has none.
+const char* info(CURL* handle, CURLINFO what) {
+    char* value = nullptr;
+    return curl().easyGetinfo(handle, what, &value) == CURLE_OK ? value : nullptr;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// What is left of the whole exchange's time for the next hop; never 0, which libcurl reads as no limit.
+long millisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0)
+        fail(CURLE_OPERATION_TIMEDOUT, "");
+    return static_cast<long>(left.count());
+}
+
 } // namespace
+
+CurlHttp::CurlHttp(std::filesystem::path authorities)
+    : authorities_(std::move(authorities)) {}
 
 std::string CurlHttp::get(const std::string& url, std::chrono::seconds timeout) {
     const std::unique_ptr<CURL, EasyDeleter> easy(curl().easyInit());
     if (!easy)
         fail(CURLE_FAILED_INIT, "");
+    // From here: loading libcurl on the first request is no part of the exchange.
+    const Clock::time_point deadline = Clock::now() + timeout;
     CURL* handle = easy.get();
     char details[CURL_ERROR_SIZE] = {};
     Transfer transfer;
-    const long seconds = static_cast<long>(timeout.count());
     set(handle, CURLOPT_ERRORBUFFER, details);
-    set(handle, CURLOPT_URL, url.c_str());
     set(handle, CURLOPT_HTTPGET, 1L);
-    set(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Followed below, one hop at a time, so that every hop's address can be checked before it is asked.
     set(handle, CURLOPT_FOLLOWLOCATION, 0L);
     set(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     set(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!authorities_.empty()) {
+        set(handle, CURLOPT_CAINFO, authorities_.c_str());
+        set(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     set(handle, CURLOPT_NOSIGNAL, 1L);
-    set(handle, CURLOPT_CONNECTTIMEOUT, seconds);
-    set(handle, CURLOPT_TIMEOUT, seconds);
     set(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bodyLimit));
     set(handle, CURLOPT_WRITEFUNCTION, collect);
     set(handle, CURLOPT_WRITEDATA, &transfer);
-    if (const CURLcode code = curl().easyPerform(handle); code != CURLE_OK) {
-        // A body without a declared length is stopped by collect(): say so as libcurl says it for a
-        // declared one.
-        if (transfer.overLimit)
-            fail(CURLE_FILESIZE_EXCEEDED, "");
-        fail(code, details);
+    std::string address = url;
+    const char* protocols = "http,https";
+    for (long redirects = 0;; ++redirects) {
+        // libcurl itself refuses an address of another protocol, with its own message.
+        set(handle, CURLOPT_PROTOCOLS_STR, protocols);
+        set(handle, CURLOPT_URL, address.c_str());
+        const long left = millisecondsLeft(deadline);
+        set(handle, CURLOPT_CONNECTTIMEOUT_MS, left);
+        set(handle, CURLOPT_TIMEOUT_MS, left);
+        transfer = {};
+        if (const CURLcode code = curl().easyPerform(handle); code != CURLE_OK) {
+            // A body without a declared length is stopped by collect(): say so as libcurl says it for a
+            // declared one.
+            if (transfer.overLimit)
+                fail(CURLE_FILESIZE_EXCEEDED, "");
+            fail(code, details);
+        }
+        const char* next = info(handle, CURLINFO_REDIRECT_URL); // absolute, as libcurl would follow it
+        if (next == nullptr)
+            return std::move(transfer.body);
+        if (redirects == maxRedirects)
+            fail(CURLE_TOO_MANY_REDIRECTS, "");
+        // Once on https, the rest of the way is https too.
+        if (const char* scheme = info(handle, CURLINFO_SCHEME); scheme && ::strcasecmp(scheme, "https") == 0)
+            protocols = "https";
+        address = next;
     }
-    return std::move(transfer.body);
 }
 
 } // namespace platform

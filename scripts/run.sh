@@ -29,8 +29,9 @@ sys.exit(0 if d and x.XGetSelectionOwner(d, x.XInternAtom(d, b"_NET_SYSTEM_TRAY_
 PY
 }
 
+# On the X display whose tray was found, whatever platform the caller's environment names.
 if has_tray; then
-    exec "$bin"
+    QT_QPA_PLATFORM=xcb exec "$bin"
 fi
 
 exec scripts/screenshots.sh "$bin" "$simmac"

@@ -18,7 +18,6 @@ set_appearance() {
     fi
 }
 
-start_virtual_desktop
 orvenil=
 finish() {
     [[ -z "$orvenil" ]] || kill "$orvenil" 2>/dev/null || true
@@ -26,6 +25,7 @@ finish() {
     stop_virtual_desktop
 }
 trap finish EXIT
+start_virtual_desktop
 set_appearance ""
 
 "$bin" 2>build/screenshots-orvenil.log &
@@ -41,7 +41,7 @@ tour() {
     local about
     about=$(wait_for_window 285x325) || { echo "The About window did not open" >&2; return 1; }
     shoot "about-$1" "$about"
-    xdotool key Escape # it has the focus
+    close_window "$about"
     sleep 0.5
 }
 

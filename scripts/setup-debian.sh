@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    qt6-base-dev qt6-svg-dev libcurl4-openssl-dev ca-certificates openssl libplist-dev sqlite3 libsqlite3-dev
+    qt6-base-dev qt6-svg-dev libxcb1-dev libcurl4-openssl-dev ca-certificates openssl libplist-dev sqlite3 libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     qt6-translations-l10n
-    xvfb trayer xdotool x11-utils imagemagick
+    xvfb trayer xdotool x11-utils imagemagick python3
 )
 
 missing=()

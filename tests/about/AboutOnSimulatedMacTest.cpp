@@ -1,8 +1,12 @@
 #include "about/LaunchAtLogin.h"
 #include "about/UpdateCheck.h"
+#include "platform/CurlHttp.h"
 #include "simulated/ServicesFixture.h"
+#include "support/CaseName.h"
+#include "support/LoopbackAuthority.h"
 #include "support/LoopbackServer.h"
 #include "support/ScopedVariable.h"
+#include "support/TlsLoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -143,5 +147,98 @@ TEST_F(UpdateCheckWithErrorStatus, TheBodyIsComparedAllTheSame) {
     EXPECT_EQ(messages.shown, (std::vector<Message>{
                                   {Channel::Box, "Vous utilisez la dernière version disponible (1.7.0)."}}));
 }
+
+// The update check where the server moves its file, to https and on: the real client, trusting only an
+// authority of the test's own, follows what is safe, and whatever it refuses ends in the error box with
+// the client's own words.
+const std::string path = "/auto-update/orv/version.txt";
+const char* const failed = "Erreur lors de la vérification des mises à jour : ";
+
+// What the https server answers.
+enum class HttpsAnswer { Version, BackToHttp, ToItself };
+
+struct MoveCase {
+    const char* name;
+    bool startsOnHttps; // else the plain server sends the request on to the https one
+    const char* httpsCertificateFor;
+    HttpsAnswer httpsAnswer;
+    Message shown;
+};
+
+void PrintTo(const MoveCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const MoveCase moveCases[] = {
+    {"FromHttpToHttps",
+     false,
+     "IP:127.0.0.1",
+     HttpsAnswer::Version,
+     {Channel::Dialog, "Une version plus récente (1.10) est disponible."}},
+    {"FromHttpsBackToHttp",
+     true,
+     "IP:127.0.0.1",
+     HttpsAnswer::BackToHttp,
+     {Channel::Box, failed + std::string("Protocol \"http\" not supported or disabled in libcurl")}},
+    {"InALoop",
+     true,
+     "IP:127.0.0.1",
+     HttpsAnswer::ToItself,
+     {Channel::Box, failed + std::string("Number of redirects hit maximum amount")}},
+    {"ToACertificateForAnotherHost",
+     false,
+     "DNS:other.example",
+     HttpsAnswer::Version,
+     {Channel::Box, failed + std::string("SSL: no alternative certificate subject name matches target host "
+                                         "name '127.0.0.1'")}},
+};
+
+// The simulated Mac's services with a client that trusts the test's authority alone.
+class TrustingTheTestAuthority final : public platform::ForwardingServices {
+public:
+    TrustingTheTestAuthority(platform::Services& inner, const std::filesystem::path& authority)
+        : ForwardingServices(inner)
+        , http_(authority) {}
+    platform::Http& http() override { return http_; }
+
+private:
+    platform::CurlHttp http_;
+};
+
+class UpdateCheckOfAMovedFile : public simtest::ServicesFixture,
+                                public ::testing::WithParamInterface<MoveCase> {
+protected:
+    fakes::LoopbackAuthority authority;
+    fakes::LoopbackServer http{fakes::LoopbackServer::Reply{404, ""}};
+    fakes::TlsLoopbackServer https{authority.issue(GetParam().httpsCertificateFor)};
+    TrustingTheTestAuthority trusting{services(), authority.certificate()};
+    platform::ScopedServices installed{trusting};
+};
+
+TEST_P(UpdateCheckOfAMovedFile, FollowsWhatIsSafeAndShowsWhyNot) {
+    const MoveCase& c = GetParam();
+    http.setReply(path, c.startsOnHttps ? fakes::LoopbackServer::Reply{200, "1.10"}
+                                        : fakes::LoopbackServer::Reply::movedTo(https.url(path), 301));
+    switch (c.httpsAnswer) {
+    case HttpsAnswer::Version:
+        https.setReply(path, {200, "1.10"});
+        break;
+    case HttpsAnswer::BackToHttp:
+        https.setReply(path, fakes::LoopbackServer::Reply::movedTo(http.url(path)));
+        break;
+    case HttpsAnswer::ToItself:
+        https.setReply(path, fakes::LoopbackServer::Reply::movedTo(https.url(path)));
+        break;
+    }
+    const testsupport::ScopedVariable address("ORVENIL_UPDATE_CHECK_URL",
+                                              c.startsOnHttps ? https.url(path) : http.url(path));
+
+    UpdateCheck::check(1, 9, 0);
+
+    EXPECT_EQ(messages.shown, std::vector<Message>{c.shown});
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateCheck, UpdateCheckOfAMovedFile, ::testing::ValuesIn(moveCases),
+                         testsupport::caseName);
 
 } // namespace

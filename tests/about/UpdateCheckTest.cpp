@@ -95,6 +95,60 @@ TEST_P(UpdateCheckCase, ProbesFetchesAndSaysWhatItFound) {
 INSTANTIATE_TEST_SUITE_P(UpdateCheck, UpdateCheckCase, ::testing::ValuesIn(checkCases),
                          testsupport::caseName);
 
+// What the server sent, as the offer shows it: one line of at most 100 characters, with nothing that breaks
+// the line or turns the sentence around; the comparison still reads the text as it came.
+struct OfferCase {
+    const char* name;
+    std::string body;
+    std::string shown; // between the parentheses of the offer
+};
+
+void PrintTo(const OfferCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string all;
+    for (std::size_t each = 0; each < times; ++each)
+        all += text;
+    return all;
+}
+
+// Every mark that steers the direction of what follows: the embeddings, overrides and isolates, the
+// left-to-right, right-to-left and Arabic letter marks.
+const std::string directionMarks = "\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\u200E\u200F\u061C";
+
+const OfferCase offerCases[] = {
+    {"PlainVersionAsItIs", "1.10\n", "1.10"},
+    {"DirectionOverride", "99.0\u202Etxt.exe", "99.0txt.exe"},
+    {"EveryDirectionMark", "99.0" + directionMarks + "b", "99.0b"},
+    {"OtherFormatCharacters", "99.0\u200B\u00AD\uFEFF\U000E0001b", "99.0b"},
+    {"ThirtyThousandLines", "99.0" + repeated("\nx", 30000), "99.0" + std::string(95, 'x') + "…"},
+    {"LineAndParagraphSeparators", "99.0\u2028a\u2029b\u0085c", "99.0abc"},
+    {"TabsCarriageReturnsAndEscapes", "99.0\t\r\r\nbeta\x1b[31m\x7f\x01", "99.0beta[31m"},
+    {"LongSingleLine", "99." + std::string(500, '9'), "99." + std::string(96, '9') + "…"},
+    {"HundredCharactersKeptWhole", "99." + std::string(97, '9'), "99." + std::string(97, '9')},
+    {"ElidedByCharactersNotBytes", "99.0 " + repeated("é", 200), "99.0 " + repeated("é", 94) + "…"},
+    // Newer only through its last part, which the offer no longer shows.
+    {"ComparedWholeShownElided", "1.7" + repeated(".0", 60) + ".1", "1.7" + repeated(".0", 48) + "…"},
+    {"LettersAndSymbolsKept", "99.0 «bêta» 日本 עברית", "99.0 «bêta» 日本 עברית"},
+    {"MalformedBytesShowAsReplacement", "99.0\xff\xfe", "99.0\uFFFD\uFFFD"},
+};
+
+class OfferOfServerText : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(OfferOfServerText, ShowsOneTameLine) {
+    fakes::FakeServices services;
+    services.httpFake.body = GetParam().body;
+    UpdateCheck::check(1, 7, 0);
+    EXPECT_EQ(services.messagesFake.shown,
+              (std::vector<Message>{
+                  {Channel::Dialog, "Une version plus récente (" + GetParam().shown + ") est disponible."}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateCheck, OfferOfServerText, ::testing::ValuesIn(offerCases),
+                         testsupport::caseName);
+
 TEST(UpdateCheck, TheNewerVersionDialogStandsOnItsOwnWithANoteIcon) {
     fakes::FakeServices services;
     services.httpFake.body = "1.10";

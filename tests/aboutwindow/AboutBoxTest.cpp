@@ -1,4 +1,5 @@
-// The About window as a whole: its properties, its single instance, the link and the focus order.
+// The About window as a whole: its properties, its single instance, how it is shown and closed, the link,
+// the focus order and the check box as the keyboard and the mouse work it.
 #include "AboutWindowFixture.h"
 #include "support/CaseName.h"
 
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -24,6 +27,8 @@ TEST_F(AboutWindowTest, OpensWithTheDesignedWindowProperties) {
     EXPECT_EQ(window.minimumSize(), QSize(64, 64));
     EXPECT_EQ(window.maximumSize(), QSize(32000, 32000));
     EXPECT_TRUE(window.windowTitle().isEmpty());
+    ASSERT_NE(window.windowHandle(), nullptr) << "the native window is made at opening";
+    EXPECT_TRUE(window.windowHandle()->title().isEmpty());
     EXPECT_EQ(window.windowType(), Qt::Window) << "an ordinary window, not a dialog";
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -81,6 +86,33 @@ TEST_F(AboutWindowTest, BuildsAFreshWindowAfterClosing) {
     EXPECT_FALSE(second.launchAtLogin.ClickByUser);
     EXPECT_EQ(control(second, "Label_version")->property("text").toString(), QStringLiteral("Version 1.7"));
     EXPECT_EQ(aboutWindows().size(), 1u);
+}
+
+// Shown as the menu shows it, the window holds every other window of the program until its close button
+// closes it; Escape, which would close a dialog, leaves it open.
+TEST_F(AboutWindowTest, IsModalUntilItsCloseButtonClosesIt) {
+    QPointer<class AboutBox> window = &AboutBox();
+    bool modal = false;
+    bool openAfterEscape = false;
+    bool closed = false;
+    QTimer::singleShot(0, window, [&] {
+        modal =
+            QApplication::activeModalWidget() == window && window->windowModality() == Qt::ApplicationModal;
+        window->Cb_LaunchWithSession()->setFocus(); // the key goes up from the control that has the focus
+        QTest::keyClick(window->Cb_LaunchWithSession(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        openAfterEscape = window->isVisible();
+        window->windowHandle()->close(); // what the window manager's close button asks
+        closed = true;
+    });
+
+    window->exec();
+
+    EXPECT_TRUE(closed) << "the window let go before it was closed";
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(openAfterEscape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "closing releases the window";
 }
 
 TEST_F(AboutWindowTest, PressOnTheLinkOpensTheHomePageAsItIs) {
@@ -142,6 +174,57 @@ INSTANTIATE_TEST_SUITE_P(AboutWindow, WindowResize,
                                            Resize{"BelowTheMinimum", {20, 10}, {64, 64}},
                                            Resize{"NarrowerThanTheControls", {120, 400}, {120, 400}},
                                            Resize{"Larger", {900, 700}, {900, 700}}),
+                         testsupport::caseName);
+
+// The check box opens as the login items are, and only a press on it makes a change of it the user's: a
+// tick with the keyboard's Space changes no login item.
+struct SpaceCase {
+    const char* name;
+    std::vector<std::filesystem::path> loginItems;
+    bool pressedFirst; // a press on the box before Space, which changes the list and says so
+    bool openTicked;
+    std::vector<std::filesystem::path> afterSpace;
+    std::size_t messages;
+};
+
+void PrintTo(const SpaceCase& each, std::ostream* out) {
+    *out << each.name;
+}
+
+const std::filesystem::path program = "/Applications/Orvenil.app";
+const std::filesystem::path safari = "/Applications/Safari.app";
+
+const SpaceCase spaceCases[] = {
+    {"AmongTheLoginItems", {safari, program}, false, true, {safari, program}, 0},
+    {"NotAmongTheLoginItems", {safari}, false, false, {safari}, 0},
+    {"AfterAPressTookItOut", {program, safari}, true, true, {safari}, 1},
+};
+
+class CheckBoxFromTheKeyboard : public AboutWindowTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(CheckBoxFromTheKeyboard, OpensAsTheLoginItemsAreAndSpaceChangesNone) {
+    const SpaceCase& c = GetParam();
+    services.filesFake.folders[platform::SpecialFolder::Applications] = "/Applications";
+    fakes::FakeFileList& loginItems = services.fileLists[platform::SharedFileListKind::LoginItems];
+    loginItems.files = c.loginItems;
+    class AboutBox& window = AboutBox();
+    window.show();
+    QCheckBox& box = *window.Cb_LaunchWithSession();
+    EXPECT_EQ(box.isChecked(), c.openTicked);
+    if (c.pressedFirst)
+        QTest::mouseClick(&box, Qt::LeftButton);
+
+    const bool before = box.isChecked();
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Space);
+
+    EXPECT_NE(box.isChecked(), before) << "Space ticks or unticks the box";
+    EXPECT_EQ(loginItems.files, c.afterSpace);
+    EXPECT_TRUE(loginItems.insertedNames.empty());
+    EXPECT_EQ(services.messagesFake.shown.size(), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(AboutWindow, CheckBoxFromTheKeyboard, ::testing::ValuesIn(spaceCases),
                          testsupport::caseName);
 
 } // namespace

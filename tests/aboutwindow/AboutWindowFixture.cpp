@@ -1,7 +1,7 @@
 #include "AboutWindowFixture.h"
 
 #include "app/Appearance.h"
-#include "app/NamedIcons.h"
+#include "appcore/NamedIcons.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,6 +3,9 @@
 #include "commands/CommandCases.h"
 #include "commands/ModuleAction.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPixmap>
 #include <vector>
 
@@ -88,6 +91,20 @@ void AppTest::grantFullDiskAccess() {
     const std::filesystem::path database = "/Users/tester/Library/Application Support/com.apple.TCC/TCC.db";
     services.filesFake.items.insert(database);
     services.filesFake.readable.insert(database);
+}
+
+BoxButtons::BoxButtons() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        std::vector<std::string> captions;
+        for (const QAbstractButton* button : box->buttons())
+            captions.push_back(button->text().toStdString());
+        shown.push_back(captions);
+        box->done(0);
+    });
+    poll_.start(10);
 }
 
 QImage imageOf(const QIcon& icon) {

@@ -2,14 +2,17 @@
 
 #include "AppInspector.h"
 #include "app/App.h"
-#include "app/NamedIcons.h"
+#include "app/QtMessages.h"
+#include "appcore/NamedIcons.h"
 #include "support/FakeServices.h"
 #include "support/FreshCommandState.h"
 
 #include <QIcon>
 #include <QImage>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -67,6 +70,29 @@ protected:
 private:
     fakes::FreshCommandState commandState_;
     TestApp app_;
+};
+
+// The fakes, with boxes and dialogs shown as the program shows them: real Qt boxes.
+class BoxesShownWithQt final : public platform::ForwardingServices {
+public:
+    explicit BoxesShownWithQt(platform::Services& inner)
+        : ForwardingServices(inner) {}
+
+    platform::Messages& messages() override { return boxes_; }
+
+private:
+    QtMessages boxes_;
+};
+
+// While it lives, every Qt box that opens is closed at once, its buttons' captions recorded.
+class BoxButtons {
+public:
+    BoxButtons();
+
+    std::vector<std::vector<std::string>> shown; // one list per box, in the order they opened
+
+private:
+    QTimer poll_;
 };
 
 // What an icon shows, as an image (null for an empty icon).

@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
 
 namespace apptest {
 namespace {
@@ -64,6 +67,74 @@ INSTANTIATE_TEST_SUITE_P(Appearances, MenuIconRule,
                                            Rule{"LightMissing", false, true},
                                            Rule{"DarkMissing", true, true}),
                          testsupport::caseName);
+
+// Under the dark appearance a named icon that cannot be loaded makes the menu-icon rule raise its error: the
+// build, or the click, ends where the icon is needed, and the error goes to Event_UnhandledException, which
+// shows nothing. In the light appearance the item goes without a picture and the rest is done.
+struct Unloadable {
+    const char* name;
+    bool dark;
+    const char* icon;    // the one missing: set by the build at position 14, or by a click of ShowLibraryMenu
+    bool byClick;        // missing from the click on, after a whole build
+    const char* outcome; // as the case prints it
+};
+
+class UnloadableIcon : public AppTest, public ::testing::WithParamInterface<Unloadable> {
+protected:
+    // What the build or the click left, on one line.
+    std::string outcome() {
+        const auto status = AppInspector::statusItem(app());
+        const App::Item& library = item("ShowLibraryMenu");
+        std::ostringstream line;
+        line << "menu " << (status->contextMenu() == nullptr ? "not attached" : "attached") << ", "
+             << AppInspector::menu(app())->actions().size() << " entries, library item \""
+             << (library ? library->text().toStdString() : "") << "\" "
+             << (library && !library->icon().isNull() ? "with" : "without") << " a picture, "
+             << services.messagesFake.shown.size() << " messages";
+        return line.str();
+    }
+};
+
+// A picture once loaded stays for the life of the process, so each case runs in a process of its own, with
+// its own icon folder: the threadsafe death-test style starts this program afresh for it, and the case prints
+// what it saw.
+TEST_P(UnloadableIcon, EndsTheBuildOrTheClickInTheDarkOnly) {
+    const Unloadable& unloadable = GetParam();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            grantFullDiskAccess();
+            services.systemFake.dark = unloadable.dark;
+            if (unloadable.byClick)
+                app().guarded([this] { app().Event_Opening(); });
+            const QString file = TinyIcons::fileOf(unloadable.icon);
+            if (!QFile::rename(file, file + QStringLiteral(".aside")))
+                std::cerr << "cannot move " << file.toStdString() << " aside" << std::endl;
+            if (unloadable.byClick)
+                item("ShowLibraryMenu")->trigger();
+            else
+                app().guarded([this] { app().Event_Opening(); });
+            std::cerr << outcome() << std::endl;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), unloadable.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuIconRule, UnloadableIcon,
+    ::testing::Values(Unloadable{"BuildDark", true, "HideHiddenFiles", false,
+                                 "menu not attached, 13 entries, library item \"Afficher mon dossier "
+                                 "Bibliothèque\" with a picture, 0 messages"},
+                      Unloadable{"BuildLight", false, "HideHiddenFiles", false,
+                                 "menu attached, 33 entries, library item \"Afficher mon dossier "
+                                 "Bibliothèque\" with a picture, 0 messages"},
+                      Unloadable{"ClickDark", true, "Library_nohidden", true,
+                                 "menu attached, 33 entries, library item \"Masquer mon dossier "
+                                 "Bibliothèque\" with a picture, 0 messages"},
+                      Unloadable{"ClickLight", false, "Library_nohidden", true,
+                                 "menu attached, 33 entries, library item \"Masquer mon dossier "
+                                 "Bibliothèque\" without a picture, 0 messages"}),
+    testsupport::caseName);
 
 } // namespace
 } // namespace apptest

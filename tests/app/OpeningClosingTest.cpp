@@ -1,9 +1,11 @@
 // Opening (full-disk-access test, background mode, first build), Closing and quitting, on fakes.
 #include "AppFixture.h"
 #include "app/QuitOnSignal.h"
+#include "app/Startup.h"
 #include "commands/ModuleAction.h"
 #include "support/CaseName.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -26,6 +28,7 @@ struct Start {
     bool databaseReadable;
     std::optional<DialogButton> dialogAnswer; // none: no dialog may be shown
     bool logsMissingDatabase;
+    bool firstProbeFails = false; // the build ends at its first command line, in a run-time error
 };
 
 class Opening : public AppTest, public ::testing::WithParamInterface<Start> {};
@@ -41,6 +44,8 @@ TEST_P(Opening, TestsAccessThenGoesBackgroundAndBuilds) {
         services.filesFake.readable.insert(database);
     if (start.dialogAnswer)
         services.messagesFake.answers.push_back(*start.dialogAnswer);
+    if (start.firstProbeFails)
+        services.shells.failNextCreation("no shell");
 
     app().guarded([this] { app().Event_Opening(); });
 
@@ -61,10 +66,10 @@ TEST_P(Opening, TestsAccessThenGoesBackgroundAndBuilds) {
     const bool opensPane = start.dialogAnswer == DialogButton::Action;
     EXPECT_EQ(services.workspaceFake.openedURLs,
               opensPane ? std::vector{privacyPane} : std::vector<std::string>{});
-    EXPECT_EQ(services.systemFake.transforms, 1);
+    EXPECT_EQ(services.systemFake.transforms, 1); // before the build, so whatever becomes of it
     const auto status = AppInspector::statusItem(app());
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->contextMenu(), AppInspector::menu(app()).get());
+    EXPECT_EQ(status->contextMenu(), start.firstProbeFails ? nullptr : AppInspector::menu(app()).get());
     EXPECT_EQ(app().HasFullDiskAccess(), !start.dialogAnswer);
 }
 
@@ -88,8 +93,38 @@ INSTANTIATE_TEST_SUITE_P(
               DialogButton::Cancel,
               false},
         Start{"MojaveWithoutDatabase", {10, 14}, "/Users/tester", false, false, DialogButton::Action, true},
-        Start{"EmptyHome", {14, 0}, "", false, false, DialogButton::Cancel, true}),
+        Start{"EmptyHome", {14, 0}, "", false, false, DialogButton::Cancel, true},
+        Start{"SonomaWithAccessFirstBuildFails",
+              {14, 0},
+              "/Users/tester",
+              true,
+              true,
+              std::nullopt,
+              false,
+              true}),
     testsupport::caseName);
+
+// main()'s start: Opening waits for the event loop, then runs once; the framework's buttons speak French.
+TEST_F(AppTest, StartupOpensOnceTheLoopRunsWithTheFrameworkButtonsInFrench) {
+    services.systemFake.environment["HOME"] = "/Users/tester"; // no privacy database: Opening asks for it
+    BoxesShownWithQt shownWithQt(services);
+    const platform::ScopedServices installed(shownWithQt);
+    const BoxButtons boxes;
+
+    Startup startup(app());
+    EXPECT_EQ(services.systemFake.transforms, 0) << "Opening ran before the event loop";
+    QTimer opened; // ends the loop once Opening has built the menu, or after a minute
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    QObject::connect(&opened, &QTimer::timeout, [&] {
+        if (AppInspector::statusItem(app()) != nullptr || deadline.hasExpired())
+            app().exit(0);
+    });
+    opened.start(10);
+    app().exec();
+
+    EXPECT_EQ(services.systemFake.transforms, 1);
+    EXPECT_EQ(boxes.shown, (std::vector<std::vector<std::string>>{{"Ouvrir les Réglages", "Annuler"}}));
+}
 
 TEST_F(AppTest, ClosingHidesAndDropsTheStatusItemAndLeavesTheActivityRunning) {
     build();
@@ -113,14 +148,32 @@ TEST_F(AppTest, ClosingWithoutStatusItemOnlyDropsTheActivity) {
     EXPECT_TRUE(services.activities().ended.empty());
 }
 
-TEST_F(AppTest, TerminationSignalQuitsThroughClosingWithStatusZero) {
+// Told to end by the system, by Ctrl+C or by a closed terminal, the program quits as its Quit item does.
+struct QuitSignal {
+    const char* name;
+    int number;
+};
+
+class QuitsOnSignal : public AppTest, public ::testing::WithParamInterface<QuitSignal> {};
+
+TEST_P(QuitsOnSignal, ThroughClosingWithStatusZero) {
     app().guarded([this] { app().Event_Opening(); });
+    ModuleAction::activity = std::make_shared<platform::Activity>(platform::Activity{7});
+    int closings = 0;
+    QObject::connect(&app(), &QCoreApplication::aboutToQuit, &app(), [&closings] { ++closings; });
     QuitOnSignal quitOnSignal;
     QTimer::singleShot(std::chrono::seconds(60), &app(), [this] { app().exit(1); }); // never hang the suite
-    std::raise(SIGTERM);
+    std::raise(GetParam().number);
     EXPECT_EQ(app().exec(), 0);
+    EXPECT_EQ(closings, 1);
     EXPECT_EQ(AppInspector::statusItem(app()), nullptr);
+    EXPECT_EQ(ModuleAction::activity, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitsOnSignal,
+                         ::testing::Values(QuitSignal{"SIGTERM", SIGTERM}, QuitSignal{"SIGINT", SIGINT},
+                                           QuitSignal{"SIGHUP", SIGHUP}),
+                         testsupport::caseName);
 
 } // namespace
 } // namespace apptest

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another tool flips the appearance while the program runs: the watch rebuilds the menu to match.
 TEST_F(SimulatedStart, AppearanceSwitchByAnotherToolRebuildsTheMenu) {
-    AppearanceWatch watch(QString::fromStdString(layout().preferences().string()));
+    AppearanceWatch watch(layout().root(), layout().preferences());
     app().guarded([this] { app().Event_Opening(); });
 
     const auto switchTo = [&](const std::string& line, bool dark) {
@@ -113,6 +113,100 @@ TEST_F(SimulatedStart, AppearanceSwitchByAnotherToolRebuildsTheMenu) {
     switchTo("defaults delete -g AppleInterfaceStyle", false);
     EXPECT_TRUE(messages.shown.empty());
 }
+
+// The watch follows the Preferences folder wherever it is replaced, and compares the appearance whenever it
+// is set up again: the menu shows the appearance the simulated Mac holds after each step. Each case ends with
+// two switches, since the first may come before the watch has seen the replacement.
+enum class Change { Reset, RemovePreferences, MakePreferences, SwitchToDark, SwitchToLight };
+
+struct Step {
+    Change change;
+    bool darkAfter;
+};
+
+struct Replacement {
+    const char* name;
+    bool startsDark;
+    bool preferencesMissingAtStart; // when the watch is set up
+    std::vector<Step> steps;
+};
+
+class AppearanceAfterReplacement : public SimulatedStart, public ::testing::WithParamInterface<Replacement> {
+protected:
+    void simmac(const std::vector<std::string>& arguments) {
+        const simtest::Answer answer = simtest::runSimmac(
+            arguments, simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string()}));
+        ASSERT_EQ(answer.status, 0) << answer.error;
+    }
+
+    void make(Change change) {
+        switch (change) {
+        case Change::Reset:
+            simmac({"init"});
+            return;
+        case Change::RemovePreferences:
+            std::filesystem::remove_all(layout().preferences());
+            return;
+        case Change::MakePreferences:
+            std::filesystem::create_directory(layout().preferences());
+            return;
+        case Change::SwitchToDark:
+            simmac({"sh", "-c", "defaults write -g AppleInterfaceStyle Dark"});
+            return;
+        case Change::SwitchToLight:
+            simmac({"sh", "-c", "defaults delete -g AppleInterfaceStyle"});
+            return;
+        }
+    }
+
+    bool menuShows(bool dark) {
+        return app().DarkModeMenu->text() == (dark ? QStringLiteral("Désactiver le mode sombre")
+                                                   : QStringLiteral("Activer le mode sombre")) &&
+               imageOf(app().QuitMenu->icon()) == imageOf(NamedIcons::logout_exit, dark) &&
+               (QApplication::palette().color(QPalette::Window).lightness() < 128) == dark;
+    }
+};
+
+TEST_P(AppearanceAfterReplacement, TheMenuFollowsTheAppearance) {
+    const Replacement& replacement = GetParam();
+    if (replacement.startsDark)
+        simmac({"sh", "-c", "defaults write -g AppleInterfaceStyle Dark"});
+    if (replacement.preferencesMissingAtStart)
+        std::filesystem::remove_all(layout().preferences());
+    AppearanceWatch watch(layout().root(), layout().preferences());
+    app().guarded([this] { app().Event_Opening(); });
+    ASSERT_TRUE(menuShows(replacement.startsDark));
+
+    int step = 0;
+    for (const auto& [change, darkAfter] : replacement.steps) {
+        SCOPED_TRACE("step " + std::to_string(++step));
+        make(change);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(darkAfter); }, 30000))
+            << "the menu does not show the " << (darkAfter ? "dark" : "light") << " appearance";
+    }
+}
+
+const Step toDark{Change::SwitchToDark, true};
+const Step toLight{Change::SwitchToLight, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Watch, AppearanceAfterReplacement,
+    ::testing::Values(
+        Replacement{"ResetThenSwitches", false, false, {{Change::Reset, false}, toDark, toLight}},
+        Replacement{"TwoResetsThenSwitches",
+                    false,
+                    false,
+                    {{Change::Reset, false}, {Change::Reset, false}, toDark, toLight}},
+        Replacement{"StartedDarkThenReset", true, false, {{Change::Reset, false}, toDark, toLight}},
+        Replacement{"PreferencesRemovedAndMadeAgainThenSwitches",
+                    false,
+                    false,
+                    {{Change::RemovePreferences, false}, {Change::MakePreferences, false}, toDark, toLight}},
+        Replacement{"PreferencesMadeLaterThenSwitches",
+                    false,
+                    true,
+                    {{Change::MakePreferences, false}, toDark, toLight}}),
+    testsupport::caseName);
 
 } // namespace
 } // namespace apptest

@@ -1,6 +1,6 @@
 #include "TinyIcons.h"
 
-#include "app/NamedIcons.h"
+#include "appcore/NamedIcons.h"
 
 #include <QFile>
 

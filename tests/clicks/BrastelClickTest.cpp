@@ -18,10 +18,12 @@ struct Start {
     bool asked;
     bool noNetworkBox;
     bool siteOpened;
+    bool hiddenFirst = false; // Brastel runs, and "Masquer les fenêtres" has hidden it
 };
 
 const Start starts[] = {
     {"Installed", true, true, DialogButton::Action, true, false, false, false},
+    {"InstalledRunningHidden", true, true, DialogButton::Action, true, false, false, false, true},
     {"InstalledWithoutNetwork", true, false, DialogButton::Action, true, false, false, false},
     {"MissingYes", false, true, DialogButton::Action, false, true, false, true},
     {"MissingYesWithoutNetwork", false, false, DialogButton::Action, false, true, true, false},
@@ -45,6 +47,11 @@ TEST_P(BrastelClick, OpensShowsAndHidesWhatItShould) {
     AppInspector::buildMenu();
     run({"set", "brastel", start.installed ? "installed" : "missing"});
     run({"set", "network", start.reachable ? "reachable" : "unreachable"});
+    if (start.hiddenFirst) {
+        choose(2);
+        choose(28);
+        ASSERT_TRUE(hiddenFlags().at("Brastel"));
+    }
     messages.shown.clear();
     messages.answers = {start.answer};
     const std::map<std::string, bool> before = hiddenFlags();

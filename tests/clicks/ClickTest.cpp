@@ -6,13 +6,15 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
+#include <QTest>
+#include <algorithm>
 #include <stdexcept>
 
 void AppInspector::buildMenu() {
     App().buildMenu();
 }
 
-const QMenu* AppInspector::menu() {
+QMenu* AppInspector::menu() {
     return App().m.get();
 }
 
@@ -76,6 +78,23 @@ MyCocoamenuitem& ClickTest::item(std::int64_t id) const {
             return *each;
     }
     throw std::logic_error("no item with ID " + std::to_string(id));
+}
+
+void ClickTest::choose(std::int64_t id) const {
+    MyCocoamenuitem& chosen = item(id);
+    QMenu* menu = AppInspector::menu();
+    menu->popup(QPoint(0, 0));
+    if (!menu->actions().contains(&chosen)) { // a Dock submenu entry: its parent opens the submenu
+        const QList<QAction*> actions = menu->actions();
+        const auto parent = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) {
+            return action->menu() != nullptr && action->menu()->actions().contains(&chosen);
+        });
+        menu->setActiveAction(*parent);
+        menu = (*parent)->menu();
+    }
+    menu->setActiveAction(&chosen);
+    // The press alone: the menu acts on it, and a person's release goes to whatever window is then there.
+    QTest::keyPress(menu, Qt::Key_Return);
 }
 
 ClickTest::MenuObjects ClickTest::menuObjects() {

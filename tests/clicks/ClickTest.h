@@ -2,7 +2,8 @@
 
 #include "ServicesFixture.h"
 #include "app/MyCocoamenuitem.h"
-#include "app/NamedIcons.h"
+#include "appcore/NamedIcons.h"
+#include "support/ScopedVariable.h"
 
 #include <QImage>
 #include <QString>
@@ -18,7 +19,7 @@ class QSystemTrayIcon;
 class AppInspector {
 public:
     static void buildMenu();
-    static const QMenu* menu();
+    static QMenu* menu();
     static const QSystemTrayIcon* statusItem();
 };
 
@@ -33,7 +34,8 @@ public:
     int shells = 0;
 };
 
-// The one application object's menu, built on a fresh simulated Mac whose boxes and dialogs are recorded.
+// The one application object's menu, built on a fresh simulated Mac whose boxes and dialogs are recorded,
+// with a home page of its own.
 // The state is read back through simmac, run as a process of its own, never through the program's probes.
 class ClickTest : public simtest::ServicesFixture {
 public:
@@ -54,6 +56,9 @@ protected:
 
     // The item with that ID in the menu or its Dock submenu.
     MyCocoamenuitem& item(std::int64_t id) const;
+    // Chooses the item with that ID as a person does: the menu opens (and the Dock submenu, for its
+    // entries), the item is highlighted and Return pressed, so Qt's menu delivers the click.
+    void choose(std::int64_t id) const;
 
     // Which objects make up the status item and its menu: a rebuild changes them all.
     struct MenuObjects {
@@ -79,6 +84,7 @@ protected:
     int shellsMade() const { return counting_.shells; }
 
 private:
+    testsupport::ScopedVariable homePageURL_{"ORVENIL_HOME_PAGE_URL", homePage};
     CountingServices counting_;
     platform::ScopedServices countingInstalled_;
 };

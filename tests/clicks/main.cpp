@@ -1,12 +1,10 @@
-#include "ClickTest.h"
 #include "app/App.h"
 
 #include <gtest/gtest.h>
 
-// One application object for the whole process, drawing on no screen, with a known home page.
+// One application object for the whole process, drawing on no screen.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ORVENIL_HOME_PAGE_URL", ClickTest::homePage);
     ::testing::InitGoogleTest(&argc, argv);
     class App app(argc, argv);
     return RUN_ALL_TESTS();

@@ -9,8 +9,6 @@ source scripts/virtual-desktop.sh
 
 export ORVENIL_SIMULATED_MAC
 ORVENIL_SIMULATED_MAC=$(mktemp -d)/mac
-"$simmac" init >/dev/null
-start_virtual_desktop
 orvenil=
 finish() {
     [[ -z "$orvenil" ]] || kill "$orvenil" 2>/dev/null || true
@@ -18,6 +16,8 @@ finish() {
     rm -rf "$(dirname "$ORVENIL_SIMULATED_MAC")"
 }
 trap finish EXIT
+"$simmac" init >/dev/null
+start_virtual_desktop
 
 passes=0
 failures=0
@@ -31,6 +31,30 @@ expect() { # expect WHAT ACTUAL EXPECTED
     fi
 }
 mac() { "$simmac" sh -c "$1" 2>&1 || true; }
+export MALLOC_PERTURB_=165 # freed memory is scribbled over, so a use after free shows without the sanitizers too
+appearance() { mac 'defaults read -g AppleInterfaceStyle >/dev/null 2>&1 && echo dark || echo light'; }
+# Orvenil's boxes and dialogs: its visible windows too wide for a tray icon.
+boxes() { orvenil_windows 'Geometry: [0-9]{3,}x'; }
+wait_for_boxes() { # wait_for_boxes COUNT
+    for _ in $(seq 100); do
+        [[ $(boxes | grep -c .) -eq $1 ]] && return
+        sleep 0.1
+    done
+    echo "FAILED: $1 boxes expected, $(boxes | grep -c .) open" >&2
+    return 1
+}
+# Answers every open box with Return. Only the last one opened takes the key while it is open, so each box
+# is tried in turn until none is left.
+answer_boxes() {
+    local window
+    for _ in $(seq 10); do
+        [[ -z "$(boxes)" ]] && return
+        for window in $(boxes); do xdotool windowfocus --sync "$window" key Return 2>/dev/null || true; done
+        sleep 0.5
+    done
+    echo "FAILED: boxes left open" >&2
+    return 1
+}
 
 "$bin" 2>/dev/null &
 orvenil=$!
@@ -57,8 +81,36 @@ sleep 1
 xdotool key Return # the box's OK
 sleep 0.5
 expect "login item added" "$("$simmac" show | grep -c 'Launch Orvenil' || true)" 1
+# A window with no title of its own, not even the program's name; Escape leaves it open, its close button
+# closes it.
+expect "no title for the window manager" "$(xprop -id "$about" _NET_WM_NAME)" "_NET_WM_NAME(UTF8_STRING) = "
 xdotool key Escape
 sleep 0.5
+expect "the About window open after Escape" "$(orvenil_windows 'Geometry: 285x325')" "$about"
+close_window "$about"
+sleep 0.5
+expect "the About window closed by its close button" "$(orvenil_windows 'Geometry: 285x325')" ""
+
+# A reset while Orvenil runs: the Mac is light again and the menu follows it, then the next switch too, so
+# the menu's own item then turns the Mac light, not dark.
+"$simmac" init >/dev/null
+wait_for_tray_icon new
+mac 'defaults write -g AppleInterfaceStyle Dark' >/dev/null
+wait_for_tray_icon new
+walk_menu Up 6 Return
+expect "the menu follows the appearance after a reset" "$(appearance)" light
+wait_for_tray_icon new
+
+# The appearance switched while a click's box is open rebuilds the menu; the click ends, the program goes on.
+"$simmac" set fail defaults 2 --args 'read com.apple.finder CreateDesktop' >/dev/null
+walk_menu Down 3 Return # "Masquer les icônes du Bureau": its read fails and says so in a box
+wait_for_boxes 1
+mac 'defaults write -g AppleInterfaceStyle Dark' >/dev/null
+wait_for_boxes 2 # the rebuild's own read fails too
+answer_boxes
+expect "running after a rebuild during a click" "$(kill -0 "$orvenil" 2>/dev/null && echo running)" running
+"$simmac" set fail defaults off >/dev/null
+wait_for_tray_icon new
 
 # "Quitter" ends the program with status 0.
 walk_menu Up 1 Return

@@ -36,9 +36,7 @@ const ServerCase serverCases[] = {
     {"NotAVersion", LoopbackServer::Reply{200, "<html><body>Maintenance</body></html>"}, current},
     {"BinaryBody", LoopbackServer::Reply{200, std::string("\0\xff\xfe 1.9", 7)}, current},
     {"ErrorPageNamingAVersion", LoopbackServer::Reply{503, "99.0"}, "Une version plus récente (99.0)"},
-    {"RedirectElsewhere",
-     LoopbackServer::Reply{301, "", true, "Location: https://elsewhere.example/version.txt\r\n"},
-     "Impossible de récupérer la version distante."},
+    {"RedirectToALocalFile", LoopbackServer::Reply::movedTo("file:///etc/passwd", 301), failed},
 };
 
 class MisbehavingServer : public simtest::ServicesFixture, public ::testing::WithParamInterface<ServerCase> {

@@ -1,8 +1,10 @@
 #include "ProcessFigures.h"
 
+#include "support/ProcFile.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -13,7 +15,7 @@ namespace fs = std::filesystem;
 
 // The number after "NAME:" in /proc/self/status.
 std::int64_t statusField(const std::string& name) {
-    std::ifstream status("/proc/self/status");
+    std::istringstream status(testsupport::readProcFile("/proc/self/status").value_or(""));
     std::string line;
     while (std::getline(status, line)) {
         if (line.starts_with(name + ":"))
@@ -22,17 +24,18 @@ std::int64_t statusField(const std::string& name) {
     return -1;
 }
 
-// The parent's pid in /proc/PID/stat, after the command name in parentheses, which may hold anything.
-pid_t parentOf(const fs::path& process) {
-    std::ifstream file(process / "stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::size_t end = stat.rfind(')');
+// The parent's pid in /proc/PID/stat, after the command name in parentheses, which may hold anything;
+// nothing once the process has ended and been reaped (a zombie's stat still reads).
+std::optional<pid_t> parentOf(const fs::path& process) {
+    const std::optional<std::string> stat = testsupport::readProcFile(process / "stat");
+    const std::size_t end = stat ? stat->rfind(')') : std::string::npos;
     if (end == std::string::npos)
-        return -1;
-    std::istringstream rest(stat.substr(end + 1));
+        return std::nullopt;
+    std::istringstream rest(stat->substr(end + 1));
     char state = 0;
     pid_t parent = -1;
-    rest >> state >> parent;
+    if (!(rest >> state >> parent))
+        return std::nullopt;
     return parent;
 }
 
@@ -54,6 +57,7 @@ ProcessFigures ProcessFigures::now() {
         figures.descriptors.push_back(std::to_string(number) + " " + target);
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
+        // One that has ended since the listing, its stat gone with it, is no child any more.
         if (name.find_first_not_of("0123456789") == std::string::npos && parentOf(entry.path()) == self)
             ++figures.children;
     }

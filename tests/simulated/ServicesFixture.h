@@ -6,6 +6,7 @@
 #include "platform/simulated/StateStore.h"
 #include "support/FakeServices.h"
 #include "support/FreshCommandState.h"
+#include "support/ScopedVariable.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,7 +15,8 @@ namespace simtest {
 
 // A fresh simulated Mac in a temporary folder whose path holds a space, with its platform services
 // installed for the test's lifetime and every box, dialog and log line recorded. The commands' own
-// run-time state starts afresh too.
+// run-time state starts afresh too, and the program's settings are at their built-in values whatever the
+// developer has exported (a test sets its own on top).
 class ServicesFixture : public ::testing::Test {
 protected:
     ServicesFixture();
@@ -35,6 +37,9 @@ protected:
     fakes::FakeMessages messages;
 
 private:
+    testsupport::ScopedVariable homePageURL_{"ORVENIL_HOME_PAGE_URL", std::nullopt};
+    testsupport::ScopedVariable updateCheckURL_{"ORVENIL_UPDATE_CHECK_URL", std::nullopt};
+    testsupport::ScopedVariable connectivityTestHost_{"ORVENIL_CONNECTIVITY_TEST_HOST", std::nullopt};
     TemporaryFolder folder_;
     platform::simulated::Layout layout_;
     platform::simulated::SimulatedServices services_;

@@ -92,9 +92,17 @@ std::unique_ptr<platform::Shell> ScriptedShells::create() {
     return std::make_unique<ScriptedShell>(*this, objectsCreated++, script_);
 }
 
+void FakeMessages::messageBox(const std::string& text) {
+    shown.push_back({Channel::Box, text});
+    if (whileShown)
+        whileShown();
+}
+
 platform::DialogButton FakeMessages::showDialog(const platform::Dialog& dialog) {
     dialogs.push_back(dialog);
     shown.push_back({Channel::Dialog, dialog.message});
+    if (whileShown)
+        whileShown();
     if (answers.empty())
         return platform::DialogButton::Action;
     const auto answer = answers.front();

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,13 +51,16 @@ struct Message {
 
 class FakeMessages final : public platform::Messages {
 public:
-    void messageBox(const std::string& text) override { shown.push_back({Channel::Box, text}); }
+    void messageBox(const std::string& text) override;
     platform::DialogButton showDialog(const platform::Dialog& dialog) override;
     void log(const std::string& line) override { shown.push_back({Channel::Log, line}); }
 
     std::vector<Message> shown;
     std::vector<platform::Dialog> dialogs;
     std::deque<platform::DialogButton> answers; // answers the dialogs in turn; Action when empty
+    // Runs while each box or dialog is open, once it is recorded: what a real box's event loop may deliver
+    // before the user answers it.
+    std::function<void()> whileShown;
 };
 
 // Folders and files held in memory: a path exists once it has been added.

@@ -61,6 +61,28 @@ LoopbackServer::~LoopbackServer() {
         ::close(fd);
 }
 
+std::string LoopbackServer::Reply::message() const {
+    std::string message = statusLine(status) + headers + "Connection: close\r\n";
+    if (lengthDeclared)
+        message += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    return message + "\r\n" + body;
+}
+
+void LoopbackServer::setReply(const std::string& path, Reply reply) {
+    const std::lock_guard lock(mutex_);
+    byPath_.insert_or_assign(path, std::move(reply));
+}
+
+std::optional<LoopbackServer::Reply> LoopbackServer::reply(const std::string& head) const {
+    // "GET /path HTTP/1.1"
+    const std::size_t start = head.find(' ') + 1;
+    const std::string path = head.substr(start, head.find(' ', start) - start);
+    const std::lock_guard lock(mutex_);
+    if (const auto found = byPath_.find(path); found != byPath_.end())
+        return found->second;
+    return reply_;
+}
+
 std::string LoopbackServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -91,14 +113,12 @@ void LoopbackServer::answer(int connection) {
         const std::lock_guard lock(mutex_);
         requests_.push_back(head.substr(0, head.find("\r\n\r\n")));
     }
-    if (!reply_) {
+    const std::optional<Reply> chosen = reply(head);
+    if (!chosen) {
         held_.push_back(connection);
         return;
     }
-    std::string message = statusLine(reply_->status) + reply_->headers + "Connection: close\r\n";
-    if (reply_->lengthDeclared)
-        message += "Content-Length: " + std::to_string(reply_->body.size()) + "\r\n";
-    message += "\r\n" + reply_->body;
+    const std::string message = chosen->message();
     // The client may hang up early (a body it refuses): no SIGPIPE, just stop.
     for (std::size_t sent = 0; sent < message.size();) {
         const ssize_t written =

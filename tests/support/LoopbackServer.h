@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -9,8 +10,9 @@
 
 namespace fakes {
 
-// An HTTP server on 127.0.0.1, on a port of its own, for one test. It gives every request the same
-// reply, or with none accepts connections and never answers. It stops when the object goes.
+// An HTTP server on 127.0.0.1, on a port of its own, for one test. It gives every request the reply set
+// for its path, else the same reply for all, or with none accepts connections and never answers. It
+// stops when the object goes.
 class LoopbackServer {
 public:
     struct Reply {
@@ -19,6 +21,14 @@ public:
             , body(std::move(body))
             , lengthDeclared(lengthDeclared)
             , headers(std::move(headers)) {}
+
+        // A redirect to `location`, with no body.
+        static Reply movedTo(const std::string& location, int status = 302) {
+            return {status, "", true, "Location: " + location + "\r\n"};
+        }
+
+        // The whole answer as sent: status line, headers, blank line, body.
+        std::string message() const;
 
         int status;
         std::string body;
@@ -31,6 +41,9 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
+    // From now on, requests for `path` get `reply`.
+    void setReply(const std::string& path, Reply reply);
+
     // "http://127.0.0.1:PORT" followed by the path.
     std::string url(const std::string& path) const;
 
@@ -41,7 +54,10 @@ private:
     void serve();
     void answer(int connection);
 
+    std::optional<Reply> reply(const std::string& head) const;
+
     std::optional<Reply> reply_;
+    std::map<std::string, Reply> byPath_;
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     int port_ = 0;
