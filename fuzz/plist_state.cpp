@@ -35,6 +35,8 @@ public:
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
+    Layout layout() const { return Layout(folder_); }
+
     std::filesystem::path write(const std::string& bytes) const {
         const std::filesystem::path file = folder_ / "domain.plist";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -86,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkParsed(*parsed);
 
     std::optional<Plist> domain;
-    const bool damaged = threwRuntimeError([&] { domain = PreferenceStore::readFile(scratch.write(bytes)); });
+    const bool damaged =
+        threwRuntimeError([&] { domain = PreferenceStore(scratch.layout()).readFile(scratch.write(bytes)); });
     require(damaged || (domain && parsed && parsed->kind() == Plist::Kind::Dictionary &&
                         domain->describe() == parsed->describe()),
             "a preference file reads as its bytes parse, and only as a dictionary");

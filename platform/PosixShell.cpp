@@ -1,5 +1,6 @@
 #include "PosixShell.h"
 
+#include "Descriptor.h"
 #include "RuntimeError.h"
 
 #include <cerrno>
@@ -20,26 +21,6 @@ namespace {
 [[noreturn]] void fail(const char* what, int number) {
     throw RuntimeError(std::string("Cannot run /bin/sh: ") + what + ": " + std::strerror(number), number);
 }
-
-// Owns one descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { close(); }
-
-    int get() const { return fd_; }
-    void close() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 struct Pipe {
     Descriptor read;

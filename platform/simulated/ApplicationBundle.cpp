@@ -12,7 +12,7 @@ SimulatedProcess processOfBundle(const Layout& layout, const std::string& bundle
     process.bundle = bundle;
     process.name = std::filesystem::path(bundle).stem().string();
     const std::filesystem::path infoFile = layout.fromMacPath(bundle) / "Contents" / "Info.plist";
-    const std::optional<std::string> bytes = readWholeFile(infoFile);
+    const std::optional<std::string> bytes = readWholeFile(layout, infoFile);
     if (!bytes)
         return process;
     const Plist info = Plist::parse(*bytes, infoFile);

@@ -1,5 +1,6 @@
 #include "Disks.h"
 
+#include "RootItem.h"
 #include "RootPaths.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
@@ -13,8 +14,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* volumesFolder = "/Volumes";
 
-// The folder of a mount point, which must lie directly in /Volumes, really inside the root: a damaged
-// state must never make an eject remove anything else.
+// The folder of a mount point, which must lie directly in /Volumes: a damaged state must never make an
+// eject remove anything else. Reaching it, RootItem keeps it inside the root.
 fs::path mountFolder(const Layout& layout, const std::string& mountPoint) {
     const fs::path folder = insideRoot(layout, layout.fromMacPath(mountPoint));
     if (folder.parent_path() != layout.fromMacPath(volumesFolder) || !folder.has_filename())
@@ -22,25 +23,17 @@ fs::path mountFolder(const Layout& layout, const std::string& mountPoint) {
     return folder;
 }
 
-[[noreturn]] void failed(const char* what, const fs::path& folder, const std::error_code& error) {
-    throw RuntimeError(std::string("Cannot ") + what + " " + folder.string() + ": " + error.message(),
-                       error.value());
-}
-
 void unmount(const Layout& layout, SimulatedDisk& disk) {
     if (disk.mountPoint.empty())
         return;
     const fs::path folder = mountFolder(layout, disk.mountPoint);
-    std::error_code error;
-    fs::remove_all(folder, error);
-    if (error)
-        failed("unmount", folder, error);
+    if (RootItem(layout, folder, LastLink::Keep).type() && !removeItem(layout, folder))
+        throw RuntimeError("Cannot unmount " + folder.string());
     disk.mountPoint.clear();
 }
 
 bool mountPointTaken(const Layout& layout, const State& state, const std::string& mountPoint) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(layout.fromMacPath(mountPoint), error)) ||
+    return RootItem(layout, mountFolder(layout, mountPoint), LastLink::Keep).type().has_value() ||
            std::any_of(state.disks.begin(), state.disks.end(),
                        [&](const SimulatedDisk& disk) { return disk.mountPoint == mountPoint; });
 }
@@ -82,11 +75,7 @@ std::optional<std::string> formatApfs(const Layout& layout, const std::string& i
             return;
         unmount(layout, *disk);
         const std::string mountPoint = freeMountPoint(layout, state, volumeName);
-        const fs::path folder = mountFolder(layout, mountPoint);
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (error)
-            failed("mount", folder, error);
+        makeFolder(layout, mountFolder(layout, mountPoint));
         disk->volumeName = volumeName;
         disk->mountPoint = mountPoint;
         mounted = mountPoint;

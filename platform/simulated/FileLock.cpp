@@ -1,6 +1,7 @@
 #include "FileLock.h"
 
 #include "RootFolder.h"
+#include "RootItem.h"
 #include "platform/RuntimeError.h"
 
 #include <cerrno>
@@ -15,7 +16,7 @@ namespace platform::simulated {
 namespace {
 
 struct Held {
-    int descriptor = -1;
+    Descriptor descriptor;
     int depth = 0;
 };
 
@@ -36,30 +37,31 @@ std::map<std::filesystem::path, Held>& heldLocks() {
 
 // A descriptor of the lock file, holding the lock. A reset puts a new root, with its own lock file, in
 // place of the old one: a lock won on a file that has been replaced meanwhile is given up and taken anew.
-int lockedDescriptor(const Layout& layout) {
-    const std::filesystem::path path = layout.lockFile();
+Descriptor lockedDescriptor(const Layout& layout) {
     for (;;) {
-        const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (descriptor < 0)
+        Descriptor descriptor =
+            RootItem(layout, layout.lockFile(), LastLink::Follow).openFile(O_RDWR | O_CREAT, 0600);
+        if (!descriptor.isOpen())
             fail(layout, errno);
         int result = 0;
-        while ((result = ::flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
+        while ((result = ::flock(descriptor.get(), LOCK_EX)) != 0 && errno == EINTR) {
         }
-        const int number = errno;
-        if (result == 0 && stillAt(descriptor, path))
-            return descriptor;
-        ::close(descriptor);
         if (result != 0)
-            fail(layout, number);
+            fail(layout, errno);
+        // Reached anew: the root may have been replaced while we waited.
+        const RootItem now(layout, layout.lockFile(), LastLink::Follow);
+        if (stillAt(descriptor.get(), now.folder(), now.name()))
+            return descriptor;
     }
 }
 
 } // namespace
 
-bool stillAt(int descriptor, const std::filesystem::path& path) {
+bool stillAt(int descriptor, int folder, const std::string& name) {
     struct stat opened {};
     struct stat current {};
-    return ::fstat(descriptor, &opened) == 0 && ::stat(path.c_str(), &current) == 0 &&
+    return folder != -1 && ::fstat(descriptor, &opened) == 0 &&
+           ::fstatat(folder, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0 &&
            opened.st_dev == current.st_dev && opened.st_ino == current.st_ino;
 }
 
@@ -82,8 +84,7 @@ RootLock::~RootLock() {
     const auto found = heldLocks().find(path_);
     if (--found->second.depth > 0)
         return;
-    ::close(found->second.descriptor); // closing the last descriptor releases the lock
-    heldLocks().erase(found);
+    heldLocks().erase(found); // closing the last descriptor releases the lock
 }
 
 } // namespace platform::simulated

@@ -2,6 +2,8 @@
 
 #include "Layout.h"
 
+#include <string>
+
 namespace platform::simulated {
 
 // The root's one writer lock (flock on simmac/lock), held for the object's lifetime. Every change to a
@@ -10,7 +12,8 @@ namespace platform::simulated {
 class RootLock {
 public:
     // Blocks until the lock is ours. Throws RuntimeError saying what is wrong with the root (or naming the
-    // lock file) when it cannot be taken.
+    // lock file) when it cannot be taken: the lock file is reached as RootItem reaches it, and must be a
+    // regular file.
     explicit RootLock(const Layout& layout);
     ~RootLock();
 
@@ -21,8 +24,8 @@ private:
     std::filesystem::path path_;
 };
 
-// Whether the descriptor still stands for the file at this path, which may have been replaced or removed
-// since it was opened.
-bool stillAt(int descriptor, const std::filesystem::path& path);
+// Whether the descriptor still stands for the item of this name in the folder (AT_FDCWD: a path), which
+// may have been replaced or removed since it was opened.
+bool stillAt(int descriptor, int folder, const std::string& name);
 
 } // namespace platform::simulated

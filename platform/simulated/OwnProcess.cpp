@@ -1,16 +1,20 @@
 #include "OwnProcess.h"
 
 #include "ApplicationBundle.h"
+#include "RealProcesses.h"
 #include "StateStore.h"
 
 #include <exception>
+#include <unistd.h>
 
 namespace platform::simulated {
 
 OwnProcess::OwnProcess(const Layout& layout, const std::string& bundle)
     : layout_(layout)
     , processIdentifier_(0) {
-    const SimulatedProcess process = processOfBundle(layout, bundle);
+    SimulatedProcess process = processOfBundle(layout, bundle);
+    // Known by this process, so the record goes when it ends, however it ends.
+    process.realProcess = runningProcess(::getpid());
     StateStore(layout).update([&](State& state) { processIdentifier_ = launchProcess(state, process); });
 }
 

@@ -9,6 +9,8 @@ namespace platform::simulated {
 
 // The program as one of the simulated Mac's running processes, for as long as the object lives:
 // started from its bundle when made; when destroyed it quits, and the activities it held end with it.
+// Should the program end without destroying it (killed), its record names this process, and goes when
+// the state is next read.
 class OwnProcess {
 public:
     // `bundle` is the macOS path of the program's bundle.

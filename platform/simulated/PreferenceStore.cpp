@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FileLock.h"
+#include "RootItem.h"
 #include "TextCase.h"
 #include "Utf8Text.h"
 #include "platform/RuntimeError.h"
@@ -12,12 +13,14 @@
 namespace platform::simulated {
 namespace {
 
-std::vector<std::filesystem::path> plistFilesIn(const std::filesystem::path& folder) {
+// Every item named like a domain file but folders: what is no regular file is refused when it is read,
+// so people see it named.
+std::vector<std::filesystem::path> plistFilesIn(const Layout& layout, const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() == ".plist" && entry.is_regular_file(error))
-            files.push_back(entry.path());
+    const auto entries = RootItem(layout, folder, LastLink::Follow).entries();
+    for (const FolderEntry& entry : entries.value_or(std::vector<FolderEntry>())) {
+        if (entry.name.ends_with(".plist") && entry.type != std::filesystem::file_type::directory)
+            files.push_back(folder / entry.name);
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -43,7 +46,7 @@ std::filesystem::path PreferenceStore::fileOf(const std::string& domain, Prefere
     const bool currentHost = scope == PreferenceScope::CurrentHost;
     const std::filesystem::path folder = currentHost ? layout_.byHostPreferences() : layout_.preferences();
     const std::string name = stem + (currentHost ? "." + Layout::hostIdentifier() : std::string()) + ".plist";
-    for (const std::filesystem::path& file : plistFilesIn(folder)) {
+    for (const std::filesystem::path& file : plistFilesIn(layout_, folder)) {
         if (sameIgnoringCase(file.filename().string(), name))
             return file;
     }
@@ -65,10 +68,9 @@ void PreferenceStore::write(const std::string& domain, const std::string& key, c
     RootLock lock(layout_);
     // Resolved under the lock, so two writers spelling the domain differently still share one file.
     const std::filesystem::path file = fileOf(domain, scope);
-    std::filesystem::create_directories(file.parent_path());
     Plist values = readFile(file).value_or(Plist::dictionary());
     values.set(key, value);
-    writeFileAtomically(file, values.toBinary());
+    writeFileAtomically(layout_, file, values.toBinary());
 }
 
 PreferenceStore::Removal PreferenceStore::remove(const std::string& domain, const std::string& key,
@@ -80,12 +82,12 @@ PreferenceStore::Removal PreferenceStore::remove(const std::string& domain, cons
         return Removal::NoDomain;
     if (!values->remove(key))
         return Removal::NoKey;
-    writeFileAtomically(file, values->toBinary());
+    writeFileAtomically(layout_, file, values->toBinary());
     return Removal::Removed;
 }
 
-std::optional<Plist> PreferenceStore::readFile(const std::filesystem::path& file) {
-    const std::optional<std::string> bytes = readWholeFile(file);
+std::optional<Plist> PreferenceStore::readFile(const std::filesystem::path& file) const {
+    const std::optional<std::string> bytes = readWholeFile(layout_, file);
     if (!bytes)
         return std::nullopt;
     Plist domain = Plist::parse(*bytes, file);
@@ -95,8 +97,8 @@ std::optional<Plist> PreferenceStore::readFile(const std::filesystem::path& file
 }
 
 std::vector<std::filesystem::path> PreferenceStore::domainFiles() const {
-    std::vector<std::filesystem::path> files = plistFilesIn(layout_.preferences());
-    const std::vector<std::filesystem::path> byHost = plistFilesIn(layout_.byHostPreferences());
+    std::vector<std::filesystem::path> files = plistFilesIn(layout_, layout_.preferences());
+    const std::vector<std::filesystem::path> byHost = plistFilesIn(layout_, layout_.byHostPreferences());
     files.insert(files.end(), byHost.begin(), byHost.end());
     return files;
 }

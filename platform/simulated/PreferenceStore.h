@@ -42,8 +42,9 @@ public:
     Removal remove(const std::string& domain, const std::string& key, PreferenceScope scope);
 
     // The dictionary in one domain file, or none when it does not exist. Throws RuntimeError naming the
-    // file when it is damaged (not a property list, or not a dictionary).
-    static std::optional<Plist> readFile(const std::filesystem::path& file);
+    // file when it is damaged (not a property list, or not a dictionary) or not a file of the root (see
+    // readWholeFile).
+    std::optional<Plist> readFile(const std::filesystem::path& file) const;
 
     // The files of every domain, for people reading the state.
     std::vector<std::filesystem::path> domainFiles() const;

@@ -2,6 +2,8 @@
 
 #include "AtomicFile.h"
 #include "FileLock.h"
+#include "RootItem.h"
+#include "RootPaths.h"
 #include "platform/RuntimeError.h"
 
 #include <cerrno>
@@ -23,15 +25,15 @@ constexpr const char* markText = "Orvenil simulated Mac\n";
 
 bool hasMark(const fs::path& root) {
     try {
-        return readWholeFile(Layout(root).markFile()) == markText;
+        const Layout layout(root);
+        return readWholeFile(layout, layout.markFile()) == markText;
     } catch (const RuntimeError&) {
-        return false; // unreadable, or simmac is no folder: not a mark
+        return false; // unreadable, not a file, or simmac is no folder: not a mark
     }
 }
 
 void writeMark(const Layout& layout) {
-    fs::create_directories(layout.simmacFolder());
-    writeFileAtomically(layout.markFile(), markText);
+    writeFileAtomically(layout, layout.markFile(), markText);
 }
 
 // Why the path cannot be a root: a link to nothing, or something other than a folder. None for a folder
@@ -57,17 +59,24 @@ std::string buildPrefix(const fs::path& root) {
     return "." + root.filename().string() + ".new-";
 }
 
-// Removes a build, or an old root, with its mark last: a removal cut short leaves it known as ours.
-void removeMarked(const fs::path& folder) {
-    const Layout layout(folder);
-    std::error_code error;
-    for (const fs::path& each : {folder, layout.simmacFolder()}) {
-        for (const auto& entry : fs::directory_iterator(each, error)) {
-            if (entry.path() != layout.simmacFolder() && entry.path() != layout.markFile())
-                fs::remove_all(entry.path(), error);
+// Removes a build with its mark last: a removal cut short leaves it known as ours. Nothing is followed out
+// of it; what cannot go is left for the next reset.
+void removeMarked(const fs::path& folder) noexcept {
+    try {
+        const Layout layout(folder);
+        for (const fs::path& each : {layout.root(), layout.simmacFolder()}) {
+            const auto entries = RootItem(layout, each, LastLink::Keep).entries();
+            for (const FolderEntry& entry : entries.value_or(std::vector<FolderEntry>())) {
+                const fs::path path = each / entry.name;
+                if (path != layout.simmacFolder() && path != layout.markFile())
+                    removeItem(layout, path);
+            }
         }
+        removeItem(layout, layout.simmacFolder());
+        ::rmdir(folder.c_str());
+    } catch (const RuntimeError&) {
+        // A link put in the way meanwhile.
     }
-    fs::remove_all(folder, error);
 }
 
 // Whether the folder holds nothing, or no more than a build killed while writing its mark leaves: the
@@ -96,15 +105,13 @@ void removeAbandonedBuilds(const fs::path& root) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(root.parent_path(), error)) {
         const fs::path build = entry.path();
-        if (!build.filename().string().starts_with(prefix) || !entry.is_directory(error))
+        if (!build.filename().string().starts_with(prefix) || !fs::is_directory(entry.symlink_status(error)))
             continue;
-        const int descriptor = ::open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && stillAt(descriptor, build) &&
+        const Descriptor descriptor(::open(build.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (descriptor.isOpen() && ::flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0 &&
+            stillAt(descriptor.get(), AT_FDCWD, build) &&
             (hasMark(build) || holdsAtMostAnUnwrittenMark(build)))
             removeMarked(build);
-        ::close(descriptor);
     }
 }
 
@@ -125,20 +132,11 @@ RootBuild::Folder newBuildFolder(const fs::path& root) {
         std::string path = (root.parent_path() / (buildPrefix(root) + "XXXXXX")).string();
         if (::mkdtemp(path.data()) == nullptr)
             cannotCreate(root, errno);
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor >= 0 && ::flock(descriptor, LOCK_EX) == 0 && stillAt(descriptor, path))
-            return {path, descriptor};
-        if (descriptor >= 0)
-            ::close(descriptor);
+        Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (descriptor.isOpen() && ::flock(descriptor.get(), LOCK_EX) == 0 &&
+            stillAt(descriptor.get(), AT_FDCWD, path))
+            return {path, std::move(descriptor)};
     }
-}
-
-// The folder the root really is: a root that is a link to a folder is built beside that folder, so the
-// link stays as the user made it.
-fs::path realFolder(const fs::path& root) {
-    std::error_code error;
-    const fs::path real = fs::canonical(root, error);
-    return error ? root : real;
 }
 
 } // namespace
@@ -185,6 +183,7 @@ std::string rootProblem(const Layout& layout) {
     return "";
 }
 
+// A root that is a link to a folder is built beside that folder, so the link stays as the user made it.
 RootBuild::RootBuild(const Layout& root)
     : root_(realFolder(root.root()))
     , folder_(newBuildFolder(root_))
@@ -203,7 +202,7 @@ RootBuild::~RootBuild() {
 
 void RootBuild::discard() noexcept {
     removeMarked(folder_.path);
-    ::close(folder_.descriptor);
+    folder_.descriptor.close();
 }
 
 bool RootBuild::fillVacantRoot() {
@@ -221,7 +220,7 @@ bool RootBuild::replaceRoot() {
         // next reset, and the one it kept in turn goes.
         const Layout replaced(root_);
         if (::rename(folder_.path.c_str(), replaced.previousRoot().c_str()) == 0)
-            removeMarked(Layout(replaced.previousRoot()).previousRoot());
+            removeItem(replaced, Layout(replaced.previousRoot()).previousRoot());
         return true;
     }
     if (errno == ENOENT)

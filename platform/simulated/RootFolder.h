@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Layout.h"
+#include "platform/Descriptor.h"
 
 #include <filesystem>
 #include <string>
@@ -52,7 +53,7 @@ public:
     // The build folder, with a descriptor that holds a lock on it while it is being made.
     struct Folder {
         std::filesystem::path path;
-        int descriptor;
+        Descriptor descriptor;
     };
 
 private:

@@ -1,12 +1,15 @@
 #include "Seed.h"
 
+#include "AtomicFile.h"
 #include "FileLock.h"
 #include "PreferenceStore.h"
 #include "RootFolder.h"
+#include "RootItem.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -109,24 +112,18 @@ CREATE TABLE access (service TEXT NOT NULL, client TEXT NOT NULL, client_type IN
 INSERT INTO access VALUES ('kTCCServiceSystemPolicyAllFiles', 'com.brastel.Orvenil', 0, 2, 4, 1700000000);
 )";
 
-void createDatabase(const fs::path& file, const char* sql) {
+// SQLite opens by path: handed the database's real path, and told to refuse any link on it, it can only
+// reach the file RootItem reached.
+void createDatabase(const Layout& layout, const fs::path& file, const char* sql) {
     sqlite3* database = nullptr;
-    int result =
-        sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int result = sqlite3_open_v2(RootItem(layout, file, LastLink::Follow, true).realPath().c_str(), &database,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (result == SQLITE_OK)
         result = sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
     const std::string message = database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(result);
     sqlite3_close(database);
     if (result != SQLITE_OK)
         throw RuntimeError("Cannot create " + file.string() + ": " + message, result);
-}
-
-void writeText(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream stream(file, std::ios::binary);
-    stream << text;
-    if (!stream.flush())
-        throw RuntimeError("Cannot write " + file.string());
 }
 
 fs::path bundleFolder(const Layout& layout, const Bundle& bundle) {
@@ -144,8 +141,8 @@ void writeBundle(const Layout& layout, const Bundle& bundle) {
     if (bundle.backgroundOnly)
         info.set("LSBackgroundOnly", Plist::boolean(true));
     const fs::path contents = bundleFolder(layout, bundle) / "Contents";
-    writeText(contents / "Info.plist", info.toXml());
-    writeText(contents / "MacOS" / bundle.name, "");
+    writeFileAtomically(layout, contents / "Info.plist", info.toXml());
+    writeFileAtomically(layout, contents / "MacOS" / bundle.name, "");
 }
 
 std::string homeMacPath() {
@@ -158,8 +155,9 @@ State stateAtStart() {
     for (const Running& running : runningAtStart) {
         for (const Bundle& bundle : bundles) {
             if (std::string(bundle.name) == running.name)
-                launchProcess(state, {running.name, 0, running.policy, running.hidden,
-                                      std::string(bundle.folder) + "/" + bundle.name + ".app", 0});
+                launchProcess(state,
+                              {running.name, 0, running.policy, running.hidden,
+                               std::string(bundle.folder) + "/" + bundle.name + ".app", 0, std::nullopt});
         }
     }
     state.recentApplications = {{"Safari", "/Applications/Safari.app"},
@@ -170,16 +168,15 @@ State stateAtStart() {
     return state;
 }
 
-bool missing(const fs::path& path) {
-    std::error_code error;
-    return !fs::exists(fs::symlink_status(path, error));
+bool missing(const Layout& layout, const fs::path& path) {
+    return !RootItem(layout, path, LastLink::Keep).type();
 }
 
 // Only what is missing is added.
 void seedFiles(const Layout& layout) {
     for (const fs::path& folder : {layout.home() / "Desktop", layout.byHostPreferences(), layout.trash(),
                                    layout.tccDatabase().parent_path(), layout.applications()})
-        fs::create_directories(folder);
+        makeFolder(layout, folder);
     const std::pair<fs::path, const char*> files[] = {
         {layout.home() / "Documents" / "Rapport.txt", "Rapport annuel\n"},
         {layout.home() / "Downloads" / "facture.pdf", "%PDF-1.4\n"},
@@ -187,11 +184,11 @@ void seedFiles(const Layout& layout) {
         {layout.trash() / "Vieux dossier" / "brouillon.txt", "Brouillon\n"},
     };
     for (const auto& [file, text] : files) {
-        if (missing(file))
-            writeText(file, text);
+        if (missing(layout, file))
+            writeFileAtomically(layout, file, text);
     }
     for (const Bundle& bundle : bundles) {
-        if (missing(bundleFolder(layout, bundle)))
+        if (missing(layout, bundleFolder(layout, bundle)))
             writeBundle(layout, bundle);
     }
 
@@ -203,13 +200,10 @@ void seedFiles(const Layout& layout) {
     const std::pair<fs::path, const char*> databases[] = {{layout.quarantineDatabase(), quarantineSql},
                                                           {layout.tccDatabase(), privacySql}};
     for (const auto& [file, sql] : databases) {
-        if (missing(file))
-            createDatabase(file, sql);
+        if (missing(layout, file))
+            createDatabase(layout, file, sql);
     }
 }
-
-// Where the real tools are taken from: the system's own folders, whatever PATH the caller has.
-constexpr const char* systemFolders[] = {"/usr/local/bin", "/usr/bin", "/bin"};
 
 // Each link's name and target: the simulated tools, then the real ones this machine has.
 std::vector<std::pair<std::string_view, fs::path>> toolLinks(const fs::path& simmac) {
@@ -217,12 +211,8 @@ std::vector<std::pair<std::string_view, fs::path>> toolLinks(const fs::path& sim
     for (const std::string_view name : toolNames)
         links.emplace_back(name, simmac);
     for (const std::string_view name : realToolNames) {
-        for (const fs::path folder : systemFolders) {
-            if (::access((folder / name).c_str(), X_OK) == 0) {
-                links.emplace_back(name, folder / name);
-                break;
-            }
-        }
+        if (const std::optional<fs::path> program = realProgram(name))
+            links.emplace_back(name, *program);
     }
     return links;
 }
@@ -230,17 +220,18 @@ std::vector<std::pair<std::string_view, fs::path>> toolLinks(const fs::path& sim
 // Each link is made beside its final name and renamed over it, so a tool started meanwhile finds either
 // the old link or the new one.
 void linkTools(const Layout& layout, const fs::path& simmac) {
-    std::error_code error;
+    const Descriptor tools = RootItem(layout, layout.toolsFolder(), LastLink::Keep).openFolder();
     for (const auto& [name, target] : toolLinks(simmac)) {
-        const fs::path link = layout.toolsFolder() / name;
-        if (fs::read_symlink(link, error) == target)
+        if (tools.isOpen() && linkTarget(tools.get(), std::string(name)) == target.string())
             continue;
         RootLock lock(layout);
-        fs::create_directories(layout.toolsFolder());
-        const fs::path temporary = layout.toolsFolder() / ("." + std::string(name) + ".new");
-        fs::remove(temporary, error);
-        fs::create_symlink(target, temporary);
-        fs::rename(temporary, link);
+        makeFolder(layout, layout.toolsFolder());
+        const RootItem link(layout, layout.toolsFolder() / name, LastLink::Keep);
+        const std::string temporary = "." + std::string(name) + ".new";
+        ::unlinkat(link.folder(), temporary.c_str(), 0);
+        if (::symlinkat(target.c_str(), link.folder(), temporary.c_str()) != 0 ||
+            ::renameat(link.folder(), temporary.c_str(), link.folder(), link.name().c_str()) != 0)
+            throw RuntimeError("Cannot link " + link.path().string() + ": " + std::strerror(errno), errno);
     }
 }
 
@@ -263,9 +254,19 @@ fs::path builtSimmac() {
     return ORVENIL_SIMMAC_PATH;
 }
 
+std::optional<fs::path> realProgram(std::string_view name) {
+    // The system's own folders, whatever PATH the caller has.
+    for (const fs::path folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
+        if (::access((folder / name).c_str(), X_OK) == 0)
+            return folder / name;
+    }
+    return std::nullopt;
+}
+
 void installApplication(const Layout& layout, const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos)
         throw RuntimeError("Not an application name: " + name);
+    RootLock lock(layout);
     for (const Bundle& bundle : bundles) {
         if (name == bundle.name && std::string(bundle.folder) == "/Applications")
             return writeBundle(layout, bundle);
@@ -281,9 +282,9 @@ void ensureSeeded(const Layout& layout, const fs::path& simmac) {
         if (build.fillVacantRoot())
             break;
     }
-    if (!fs::exists(layout.stateFile())) {
+    if (missing(layout, layout.stateFile())) {
         RootLock lock(layout);
-        if (!fs::exists(layout.stateFile()))
+        if (missing(layout, layout.stateFile()))
             seedAround(layout);
     }
     requireComplete(layout);

@@ -1,11 +1,14 @@
 #include "SimulatedFileSystem.h"
 
+#include "RootItem.h"
 #include "RootPaths.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform::simulated {
@@ -13,21 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool present(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 // The item itself or something inside it.
 bool within(const std::string& macPath, const std::string& item) {
     return macPath == item || macPath.starts_with(item == "/" ? item : item + "/");
 }
 
-// The root and the simulated Mac's own bookkeeping are not the user's to delete.
-bool isProtected(const Layout& layout, const fs::path& item) {
-    const std::string macPath = *macPathOf(layout, item);
+// The root and the simulated Mac's own bookkeeping are not the user's to delete, whatever link leads there.
+bool isProtected(const Layout& layout, const RootItem& item) {
+    const std::string macPath = "/" + item.reached().generic_string();
     const std::string bookkeeping = *macPathOf(layout, layout.simmacFolder());
-    return within(bookkeeping, macPath) || within(macPath, bookkeeping);
+    return item.name() == "." || within(bookkeeping, macPath) || within(macPath, bookkeeping);
 }
 
 } // namespace
@@ -48,22 +46,22 @@ std::optional<fs::path> SimulatedFileSystem::specialFolder(SpecialFolder folder)
 }
 
 bool SimulatedFileSystem::exists(const fs::path& path) {
-    return present(insideRoot(layout_, path));
+    return RootItem(layout_, path, LastLink::Keep).type().has_value();
 }
 
 bool SimulatedFileSystem::isReadable(const fs::path& path) {
-    const fs::path item = insideRoot(layout_, path);
+    const RootItem item(layout_, path, LastLink::Follow);
     // The file's own permissions cannot tell: the tests may run as root, who reads everything.
-    if (item == layout_.tccDatabase())
-        return present(item) && StateStore(layout_).load().fullDiskAccess;
-    return ::access(item.c_str(), R_OK) == 0;
+    if (item.path() == layout_.tccDatabase())
+        return item.type().has_value() && StateStore(layout_).load().fullDiskAccess;
+    return item.folder() >= 0 && ::faccessat(item.folder(), item.name().c_str(), R_OK, 0) == 0;
 }
 
 std::string SimulatedFileSystem::existingItem(const fs::path& path) const {
-    const fs::path item = insideRoot(layout_, path);
-    if (!present(item))
-        throw RuntimeError("No such file or folder: " + item.string(), ENOENT);
-    return *macPathOf(layout_, item);
+    const RootItem item(layout_, path, LastLink::Keep);
+    if (!item.type())
+        throw RuntimeError("No such file or folder: " + item.path().string(), ENOENT);
+    return *macPathOf(layout_, item.path());
 }
 
 bool SimulatedFileSystem::isVisible(const fs::path& path) {
@@ -82,29 +80,28 @@ void SimulatedFileSystem::setVisible(const fs::path& path, bool visible) {
 }
 
 std::vector<fs::path> SimulatedFileSystem::entries(const fs::path& folder) {
-    const fs::path inside = insideRoot(layout_, folder);
-    // A link is an item of its own, not the folder it points to, which may lie outside.
-    std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(inside, error)))
-        throw RuntimeError("Not a folder: " + inside.string(), ENOTDIR);
+    // A link is an item of its own, not the folder it points to.
+    const RootItem item(layout_, folder, LastLink::Keep);
+    const std::optional<std::vector<FolderEntry>> entries = item.entries();
+    if (!entries && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP))
+        throw RuntimeError("Not a folder: " + item.path().string(), ENOTDIR);
+    if (!entries)
+        throw RuntimeError("Cannot read " + item.path().string() + ": " + std::strerror(errno), errno);
     std::vector<fs::path> found;
-    for (fs::directory_iterator entry(inside, error), end; !error && entry != end; entry.increment(error))
-        found.push_back(entry->path());
-    if (error)
-        throw RuntimeError("Cannot read " + inside.string() + ": " + error.message(), error.value());
+    for (const FolderEntry& entry : *entries)
+        found.push_back(item.path() / entry.name);
     std::sort(found.begin(), found.end());
     return found;
 }
 
 bool SimulatedFileSystem::remove(const fs::path& path) {
-    const fs::path item = insideRoot(layout_, path);
+    const RootItem item(layout_, path, LastLink::Keep);
     if (isProtected(layout_, item))
-        throw RuntimeError("Refusing to delete " + item.string(), EPERM);
-    std::error_code error;
-    if (!present(item) || fs::remove_all(item, error) == static_cast<std::uintmax_t>(-1) || error)
+        throw RuntimeError("Refusing to delete " + item.path().string(), EPERM);
+    if (!item.type() || !removeItem(layout_, item.path()))
         return false;
     // A later item of the same name starts visible.
-    const std::string macPath = *macPathOf(layout_, item);
+    const std::string macPath = *macPathOf(layout_, item.path());
     StateStore(layout_).update([&](State& state) {
         std::erase_if(state.hiddenItems, [&](const std::string& hidden) { return within(hidden, macPath); });
     });

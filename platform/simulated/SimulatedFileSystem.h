@@ -5,9 +5,10 @@
 
 namespace platform::simulated {
 
-// Files and folders of the simulated Mac. Every path must lie in the root (RuntimeError otherwise).
-// Finder's visibility flag is kept in the state; the privacy database is readable only while the
-// state grants full disk access.
+// Files and folders of the simulated Mac. Every path must lie in the root, and is reached as RootItem
+// reaches it: a link on the way that leads out of the root is refused (RuntimeError), a link at the last
+// step is an item of its own. Finder's visibility flag is kept in the state; the privacy database is
+// readable only while the state grants full disk access.
 class SimulatedFileSystem final : public platform::FileSystem {
 public:
     explicit SimulatedFileSystem(const Layout& layout);

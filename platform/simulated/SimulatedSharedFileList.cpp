@@ -1,5 +1,6 @@
 #include "SimulatedSharedFileList.h"
 
+#include "RootItem.h"
 #include "RootPaths.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
@@ -74,8 +75,7 @@ void SimulatedSharedFileList::remove(SharedFileListItem item) {
 SharedFileListItem SimulatedSharedFileList::insertBeforeFirst(const std::string& displayName,
                                                               const std::filesystem::path& file) {
     const std::optional<std::string> macPath = macPathOf(layout_, file);
-    std::error_code error;
-    if (!macPath || !std::filesystem::exists(layout_.fromMacPath(*macPath), error)) {
+    if (!macPath || !typeInRoot(layout_, layout_.fromMacPath(*macPath))) {
         lastError_ = fnfErr;
         return 0;
     }
@@ -103,8 +103,7 @@ std::optional<std::filesystem::path> SimulatedSharedFileList::resolve(SharedFile
     if (found == entries.end() || !found->path.starts_with("/"))
         return std::nullopt;
     const std::filesystem::path file = layout_.fromMacPath(found->path);
-    std::error_code error;
-    if (!std::filesystem::exists(file, error))
+    if (!typeInRoot(layout_, file))
         return std::nullopt;
     return file;
 }

@@ -117,7 +117,7 @@ std::vector<std::string> SimulatedShell::environmentFor(const Layout& layout) {
             environment.emplace_back(variable);
     }
     // Nothing but the tools folder, so no program of the machine is found by name: the simulated tools,
-    // and links to the few real ones the lines call.
+    // and a link to the real shell.
     environment.push_back("PATH=" + layout.toolsFolder().string());
     environment.push_back("HOME=" + layout.home().string());
     environment.push_back("ORVENIL_SIMULATED_MAC=" + layout.root().string());

@@ -11,8 +11,9 @@ namespace platform::simulated {
 
 // The shell-command object on the simulated Mac: the real /bin/sh, with HOME the simulated home,
 // ORVENIL_SIMULATED_MAC the root and PATH the tools folder alone, so `~`, `&&`, `$(…)` and redirections
-// keep their meaning while every tool the line names is the simulated one, or one of the few real ones
-// linked beside them (the shell, sqlite3). No other program of the machine is found by name.
+// keep their meaning while every tool the line names is the simulated one (sqlite3 among them: it runs
+// the real one on a database of the root), or the real shell linked beside them. No other program of the
+// machine is found by name.
 class SimulatedShell final : public Shell {
 public:
     // The root must already be seeded.

@@ -1,12 +1,13 @@
 #include "SimulatedWorkspace.h"
 
 #include "ApplicationBundle.h"
+#include "RootItem.h"
 #include "RootPaths.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
 
 #include <algorithm>
-#include <regex>
+#include <string_view>
 
 namespace platform::simulated {
 namespace {
@@ -25,11 +26,29 @@ SimulatedProcess* processWith(State& state, std::int64_t processIdentifier) {
 // The macOS path of an application bundle of the root, or none.
 std::optional<std::string> applicationBundle(const Layout& layout, const std::filesystem::path& bundle) {
     const std::optional<std::string> macPath = macPathOf(layout, bundle);
-    std::error_code error;
     if (!macPath || !macPath->ends_with(".app") ||
-        !std::filesystem::is_directory(layout.fromMacPath(*macPath), error))
+        typeInRoot(layout, layout.fromMacPath(*macPath)) != std::filesystem::file_type::directory)
         return std::nullopt;
     return macPath;
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A scheme (an ASCII letter, then letters, digits, "+", "." or "-"), a colon, and at least one more
+// character, none of them a line break. One pass, whatever the length.
+bool hasScheme(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    const std::string_view scheme = url.substr(0, colon);
+    const std::string_view rest = colon == std::string_view::npos ? "" : url.substr(colon + 1);
+    return !scheme.empty() && isAsciiLetter(scheme.front()) &&
+           std::all_of(scheme.begin(), scheme.end(),
+                       [](char c) {
+                           return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '.' ||
+                                  c == '-';
+                       }) &&
+           !rest.empty() && rest.find_first_of("\r\n") == std::string_view::npos;
 }
 
 } // namespace
@@ -90,8 +109,7 @@ std::optional<RunningApplication> SimulatedWorkspace::launchApplication(const st
 }
 
 bool SimulatedWorkspace::openURL(const std::string& url) {
-    static const std::regex withScheme("[A-Za-z][A-Za-z0-9+.-]*:.+");
-    if (!std::regex_match(url, withScheme))
+    if (!hasScheme(url))
         return false;
     StateStore(layout_).update([&](State& state) { state.openedURLs.push_back(url); });
     return true;

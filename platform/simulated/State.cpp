@@ -70,6 +70,14 @@ struct Fields<VolumeSettings> {
 };
 
 template <>
+struct Fields<RealProcess> {
+    static constexpr std::tuple all{
+        Field{"ProcessIdentifier", &RealProcess::processIdentifier},
+        Field{"StartTime", &RealProcess::startTime, anySize},
+    };
+};
+
+template <>
 struct Fields<SimulatedProcess> {
     static constexpr std::tuple all{
         Field{"Name", &SimulatedProcess::name},
@@ -78,6 +86,7 @@ struct Fields<SimulatedProcess> {
         Field{"Hidden", &SimulatedProcess::hidden},
         Field{"Bundle", &SimulatedProcess::bundle},
         Field{"Restarts", &SimulatedProcess::restarts},
+        Field{"RealProcess", &SimulatedProcess::realProcess},
     };
 };
 
@@ -178,10 +187,23 @@ Plist encode(const std::vector<Item>& items) {
     return list;
 }
 
+// Sets the key to the value; an optional value that is none leaves the key out, so files that never had
+// it read back the same.
+template <typename Value>
+void encodeInto(Plist& dictionary, const char* key, const Value& value) {
+    dictionary.set(key, encode(value));
+}
+
+template <typename Value>
+void encodeInto(Plist& dictionary, const char* key, const std::optional<Value>& value) {
+    if (value)
+        encodeInto(dictionary, key, *value);
+}
+
 template <typename Record>
 Plist encode(const Record& record) {
     Plist dictionary = Plist::dictionary();
-    std::apply([&](const auto&... field) { (dictionary.set(field.key, encode(record.*field.member)), ...); },
+    std::apply([&](const auto&... field) { (encodeInto(dictionary, field.key, record.*field.member), ...); },
                Fields<Record>::all);
     return dictionary;
 }
@@ -204,6 +226,11 @@ public:
         if (!policy)
             damaged(key);
         out = *policy;
+    }
+
+    template <typename Record>
+    void read(const Plist& value, std::optional<Record>& out, const std::string& key) const {
+        read(value, out.emplace(), key);
     }
 
     template <typename Item>

@@ -12,6 +12,14 @@
 
 namespace platform::simulated {
 
+// A process of the machine the simulated Mac runs on, known by its id and its start time, so that a later
+// process given the same id is not taken for it.
+struct RealProcess {
+    std::int64_t processIdentifier = 0;
+    std::int64_t startTime = 0; // in clock ticks after boot, as /proc/PID/stat gives it
+    bool operator==(const RealProcess&) const = default;
+};
+
 // One running process of the simulated Mac.
 struct SimulatedProcess {
     std::string name; // the process name killall matches, also the localized name
@@ -20,12 +28,14 @@ struct SimulatedProcess {
     bool hidden = false;
     std::string bundle;        // macOS path of its bundle ("/System/Library/CoreServices/Finder.app")
     std::int64_t restarts = 0; // how often killall has restarted it
+    // The real program it stands for (the program itself); none for the simulated Mac's own processes.
+    std::optional<RealProcess> realProcess;
     bool operator==(const SimulatedProcess&) const = default;
 };
 
 // Makes a tool answer with a given status and text instead of doing its work, to drive error branches.
 struct FailureRule {
-    std::string tool;      // "defaults", "osascript", "killall", "open", "hdiutil", "diskutil" or "ping"
+    std::string tool;      // one of toolNames (Seed.h): "defaults", "osascript", "killall" …
     std::string arguments; // glob (fnmatch) over the arguments joined by single spaces; empty matches all
     int status = 1;
     std::string output; // printed on standard output

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FileLock.h"
+#include "RealProcesses.h"
 #include "platform/RuntimeError.h"
 
 namespace platform::simulated {
@@ -11,23 +12,25 @@ StateStore::StateStore(Layout layout)
 
 State StateStore::load() const {
     const std::filesystem::path file = layout_.stateFile();
-    const std::optional<std::string> bytes = readWholeFile(file);
+    const std::optional<std::string> bytes = readWholeFile(layout_, file);
     if (!bytes)
         throw RuntimeError("No simulated Mac state: " + file.string());
-    return stateFromPlist(Plist::parse(*bytes, file), file);
+    State state = stateFromPlist(Plist::parse(*bytes, file), file);
+    dropEndedProcesses(state);
+    return state;
 }
 
 State StateStore::update(const std::function<void(State&)>& change) {
     RootLock lock(layout_);
     State state = load();
     change(state);
-    writeFileAtomically(layout_.stateFile(), toPlist(state).toXml());
+    writeFileAtomically(layout_, layout_.stateFile(), toPlist(state).toXml());
     return state;
 }
 
 void StateStore::replace(const State& state) {
     RootLock lock(layout_);
-    writeFileAtomically(layout_.stateFile(), toPlist(state).toXml());
+    writeFileAtomically(layout_, layout_.stateFile(), toPlist(state).toXml());
 }
 
 } // namespace platform::simulated

@@ -13,7 +13,9 @@ class StateStore {
 public:
     explicit StateStore(Layout layout);
 
-    // The current state. Throws RuntimeError naming the file when it is missing or damaged.
+    // The current state, without the processes of real programs that have ended (see dropEndedProcesses):
+    // every reader sees them gone, and the next change writes them out. Throws RuntimeError naming the
+    // file when it is missing or damaged.
     State load() const;
 
     // Loads, applies the change and writes the result back, all under the lock; answers the new state.

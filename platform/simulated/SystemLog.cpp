@@ -1,11 +1,10 @@
 #include "SystemLog.h"
 
+#include "AtomicFile.h"
 #include "FileLock.h"
-#include "platform/RuntimeError.h"
 
 #include <array>
 #include <ctime>
-#include <fstream>
 #include <utility>
 
 namespace platform::simulated {
@@ -29,10 +28,7 @@ SystemLog::SystemLog(const Layout& layout, std::string sender)
 
 void SystemLog::append(const std::string& line) {
     RootLock lock(layout_);
-    std::ofstream stream(file_, std::ios::binary | std::ios::app);
-    stream << now() << " " << sender_ << ": " << line << "\n";
-    if (!stream.flush())
-        throw RuntimeError("Cannot write the system log " + file_.string());
+    appendToFile(layout_, file_, now() + " " + sender_ + ": " + line + "\n");
 }
 
 SystemLogMessages::SystemLogMessages(platform::Messages& dialogs, SystemLog& log)

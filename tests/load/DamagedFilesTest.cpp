@@ -53,7 +53,7 @@ TEST_P(DamagedFile, IsLeftAsItWasWhileTheProgramGoesOn) {
     }
     for (const fakes::Message& message : messages.shown)
         std::cout << "shown: " << message.text << std::endl;
-    EXPECT_EQ(platform::simulated::readWholeFile(file), damage);
+    EXPECT_EQ(platform::simulated::readWholeFile(layout(), file), damage);
 
     run({"init"});
     messages.shown.clear();

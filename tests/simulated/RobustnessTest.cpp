@@ -90,8 +90,8 @@ class DamagedPreferences : public simtest::SimulatedMacTest,
 
 TEST_P(DamagedPreferences, AreNamedAndLeftAlone) {
     const auto file = layout().preferences() / "com.apple.finder.plist";
-    const std::string damaged = GetParam().damage(readWholeFile(file).value());
-    writeFileAtomically(file, damaged);
+    const std::string damaged = GetParam().damage(readWholeFile(layout(), file).value());
+    writeFileAtomically(layout(), file, damaged);
 
     for (const char* line : {"defaults read com.apple.finder FXPreferredViewStyle",
                              "defaults write com.apple.finder CreateDesktop -bool false"}) {
@@ -99,7 +99,7 @@ TEST_P(DamagedPreferences, AreNamedAndLeftAlone) {
         EXPECT_EQ(answer.status, 2) << line;
         EXPECT_EQ(answer.error, "defaults: Damaged property list: " + file.string() + "\n") << line;
     }
-    EXPECT_EQ(readWholeFile(file), damaged);
+    EXPECT_EQ(readWholeFile(layout(), file), damaged);
     EXPECT_EQ(sh("defaults read com.apple.dock orientation").output, "bottom\n");
     const Answer show = simmac({"show"});
     EXPECT_EQ(show.status, 0);
@@ -119,14 +119,15 @@ class DamagedState : public simtest::SimulatedMacTest, public ::testing::WithPar
 
 TEST_P(DamagedState, IsNamedByEveryToolAndMendedByInit) {
     const auto dock = layout().preferences() / "com.apple.dock.plist";
-    const auto dockBefore = readWholeFile(dock);
-    writeFileAtomically(layout().stateFile(), GetParam().damage(readWholeFile(layout().stateFile()).value()));
+    const auto dockBefore = readWholeFile(layout(), dock);
+    writeFileAtomically(layout(), layout().stateFile(),
+                        GetParam().damage(readWholeFile(layout(), layout().stateFile()).value()));
 
     const Answer killall = sh("killall Finder");
     EXPECT_EQ(killall.status, 2);
     EXPECT_EQ(killall.error, "killall: Damaged property list: " + layout().stateFile().string() + "\n");
     EXPECT_EQ(simmac({"show"}).status, 2);
-    EXPECT_EQ(readWholeFile(dock), dockBefore);
+    EXPECT_EQ(readWholeFile(layout(), dock), dockBefore);
 
     ASSERT_EQ(simmac({"init"}).status, 0);
     EXPECT_EQ(sh("killall Finder").status, 0);
@@ -210,13 +211,13 @@ TEST_P(OutOfRangeState, IsADamagedFileNamedByWhoeverReadsIt) {
     Plist state = toPlist(StateStore(layout()).load());
     state.set(expected.key, expected.value);
     const std::string bytes = state.toXml();
-    writeFileAtomically(layout().stateFile(), bytes);
+    writeFileAtomically(layout(), layout().stateFile(), bytes);
 
     const Answer answer = simmac(expected.run);
     EXPECT_EQ(answer.status, 2);
     EXPECT_EQ(answer.error, std::string(expected.teller) + ": Damaged state file: " +
                                 layout().stateFile().string() + " (" + expected.named + ")\n");
-    EXPECT_EQ(readWholeFile(layout().stateFile()), bytes);
+    EXPECT_EQ(readWholeFile(layout(), layout().stateFile()), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Simmac, OutOfRangeState, ::testing::ValuesIn(outOfRangeCases), simtest::caseName);

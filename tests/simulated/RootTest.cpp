@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 // What a folder must be before the simulated Mac uses it, and what it says when it cannot.
 namespace {
@@ -18,14 +19,14 @@ void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file) << text;
 }
 
-// Every entry under the folder, with the content of its files.
+// Every entry under the folder, with the content of its files (and of what its links lead to).
 std::map<std::string, std::string> contentOf(const fs::path& folder) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        std::string content;
+        std::ostringstream content;
         if (entry.is_regular_file())
-            content = platform::simulated::readWholeFile(entry.path()).value();
-        entries[entry.path().lexically_relative(folder).string()] = content;
+            content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        entries[entry.path().lexically_relative(folder).string()] = content.str();
     }
     return entries;
 }
@@ -146,11 +147,11 @@ TEST_F(Root, ResetReplacesEverythingInTheRootAndNothingBeside) {
 
 // Roots made before the mark existed are known by their state file.
 TEST_F(Root, AnOlderRootWithoutTheMarkIsKeptAndMarked) {
-    const std::string mark = platform::simulated::readWholeFile(layout().markFile()).value();
+    const std::string mark = platform::simulated::readWholeFile(layout(), layout().markFile()).value();
     fs::remove(layout().markFile());
     const Answer answer = sh("defaults read com.apple.dock orientation");
     EXPECT_EQ(answer.output, "bottom\n") << answer.error;
-    EXPECT_EQ(platform::simulated::readWholeFile(layout().markFile()), mark);
+    EXPECT_EQ(platform::simulated::readWholeFile(layout(), layout().markFile()), mark);
 }
 
 class IncompleteRoot : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<const char*> {};
@@ -181,6 +182,20 @@ INSTANTIATE_TEST_SUITE_P(Simmac, IncompleteRoot,
                              std::erase(name, '/');
                              return name;
                          });
+
+// A reset keeps the root it replaced until the next one, which removes it: a link put in its place goes,
+// and what the link leads to outside the root stays.
+TEST_F(Root, ResetRemovesALinkInPlaceOfTheKeptRootAndNothingItLeadsTo) {
+    const fs::path outside = layout().root().parent_path() / "outside";
+    writeFile(outside / "precious.txt", "keep");
+    ASSERT_EQ(simmac({"init"}).status, 0);
+    fs::remove_all(layout().previousRoot());
+    fs::create_directory_symlink(outside, layout().previousRoot());
+
+    ASSERT_EQ(simmac({"init"}).status, 0);
+    EXPECT_EQ(contentOf(outside), (std::map<std::string, std::string>{{"precious.txt", "keep"}}));
+    EXPECT_FALSE(fs::exists(layout().previousRoot() / "simmac" / "previous"));
+}
 
 // Writers killed between making their temporary file and renaming it leave it behind; the next writer
 // of that file removes it.

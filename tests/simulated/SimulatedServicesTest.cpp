@@ -198,10 +198,50 @@ TEST_F(SimulatedServices, OpenedURLsAreRecorded) {
                   "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"}));
 }
 
+struct UrlCase {
+    const char* name;
+    std::string url;
+    bool opened;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UrlCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+// A URL is taken when it has a scheme and something after it, however long it is.
+const UrlCase urlCases[] = {
+    {"WebAddress", "https://www.example.com/", true},
+    {"EveryCharacterASchemeMayHold", "a+b.c-9:x", true},
+    {"NoScheme", "www.example.com", false},
+    {"SchemeStartingWithADigit", "9p://host", false},
+    {"UnderscoreInTheScheme", "x_y:z", false},
+    {"LetterBeyondAscii", "é:x", false},
+    {"NothingAfterTheScheme", "mailto:", false},
+    {"LineBreakAfterTheScheme", "https://a\nb", false},
+    {"CarriageReturnAfterTheScheme", "https://a\rb", false},
+    {"FortyThousandCharacters", "https://www.example.com/" + std::string(40000, 'a'), true},
+    {"FortyThousandCharacterScheme", std::string(40000, 'x') + ":y", true},
+    {"FortyThousandCharactersWithoutScheme", std::string(40000, 'a'), false},
+    {"FortyThousandCharactersAndALineBreak", "https://" + std::string(40000, 'a') + "\n", false},
+};
+
+class OpenURL : public simtest::ServicesFixture, public ::testing::WithParamInterface<UrlCase> {};
+
+TEST_P(OpenURL, TakesAnAddressWithAScheme) {
+    const UrlCase& each = GetParam();
+    EXPECT_EQ(services().workspace().openURL(each.url), each.opened);
+    EXPECT_EQ(state().openedURLs,
+              each.opened ? std::vector<std::string>{each.url} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Workspace, OpenURL, ::testing::ValuesIn(urlCases), simtest::caseName);
+
 TEST_F(SimulatedServices, AppleScriptActivatesTheNamedApplication) {
     const std::string name = R"(Say "Hi" \ Co)";
     changeState([&](State& state) {
-        platform::simulated::launchProcess(state, {name, 0, ActivationPolicy::Regular, true, "", 0});
+        platform::simulated::launchProcess(state,
+                                           {name, 0, ActivationPolicy::Regular, true, "", 0, std::nullopt});
     });
     platform::AppleScriptErrorInfo error;
     EXPECT_EQ(services().appleScript().execute(R"(tell application "Say \"Hi\" \\ Co" to activate)", error),

@@ -18,8 +18,8 @@ State everyPartSet() {
     state.networkReachable = false;
     state.fullDiskAccess = false;
     state.volume = {30, true, 70};
-    state.processes = {{"Finder", 501, ActivationPolicy::Accessory, true, "/F.app", 2},
-                       {"Agent", 502, ActivationPolicy::Prohibited, false, "/G.app", 0}};
+    state.processes = {{"Finder", 501, ActivationPolicy::Accessory, true, "/F.app", 2, std::nullopt},
+                       {"Agent", 502, ActivationPolicy::Prohibited, false, "/G.app", 0, std::nullopt}};
     state.nextProcessIdentifier = 503;
     state.failures = {{"ping", "-c *", 2, "out", "err"}};
     state.recentApplications = {{"Safari", "/A/Safari.app"}};
@@ -88,6 +88,16 @@ TEST(StateFile, ReadsWhatEarlierRootsHoldAndWritesItBackTheSame) {
     const Plist before = Plist::parse(writtenBefore, "state.plist");
     EXPECT_EQ(stateFromPlist(before, "state.plist"), state);
     EXPECT_EQ(toPlist(state).toXml(), before.toXml());
+}
+
+// Only the program's own record names a real process; the others are written as before.
+TEST(StateFile, AProcessOfARealProgramKeepsItsIdentity) {
+    State state = everyPartSet();
+    state.processes.front().realProcess = RealProcess{4242, 1234567};
+    const Plist written = toPlist(state);
+    EXPECT_EQ(written.get("Processes")->at(0).get("RealProcess")->get("StartTime")->toInteger(), 1234567);
+    EXPECT_FALSE(written.get("Processes")->at(1).get("RealProcess"));
+    EXPECT_EQ(stateFromPlist(Plist::parse(written.toXml(), "state.plist"), "state.plist"), state);
 }
 
 TEST(StateFile, MissingKeysTakeTheirDefaults) {
@@ -183,6 +193,8 @@ TEST(StateFile, NamesTheFileAndTheKeyOfANumberOutOfRange) {
         {"InputVolume", "Volume", dictionaryWith("InputVolume", Plist::integer(-1))},
         {"Status", "Failures", listOf(dictionaryWith("Status", Plist::integer(256)))},
         {"Sectors", "Disks", listOf(dictionaryWith("Sectors", Plist::integer(-8)))},
+        {"StartTime", "Processes",
+         listOf(dictionaryWith("RealProcess", dictionaryWith("StartTime", Plist::integer(-1))))},
     };
     for (const WrongValue& each : cases)
         expectNamed(each);

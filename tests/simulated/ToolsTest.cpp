@@ -178,6 +178,53 @@ TEST_F(Tools, SetRefusesWhatItCannotMean) {
     EXPECT_EQ(state(), before);
 }
 
+struct VersionCase {
+    const char* name;
+    std::string version;
+    bool taken;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const VersionCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+// Two or three parts of ASCII digits, of any length.
+const VersionCase versionCases[] = {
+    {"MajorAndMinor", "14.5", true},
+    {"WithPatch", "10.15.7", true},
+    {"MajorOnly", "14", false},
+    {"FourParts", "14.5.1.2", false},
+    {"TrailingDot", "14.", false},
+    {"LeadingDot", ".5", false},
+    {"EmptyPart", "14..5", false},
+    {"Sign", "+14.5", false},
+    {"Blank", " 14.5", false},
+    {"DigitsBeyondAscii", "١٤.٥", false},
+    {"EightyThousandDigits", "14." + std::string(80000, '7'), true},
+    {"EightyThousandDigitsThenALetter", "14." + std::string(80000, '7') + "b", false},
+    {"FortyThousandParts",
+     [] {
+         std::string version = "14";
+         for (int part = 0; part < 40000; ++part)
+             version += ".5";
+         return version;
+     }(),
+     false},
+};
+
+class SetOs : public Tools, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(SetOs, TakesAVersionOfAnyLength) {
+    const VersionCase& each = GetParam();
+    const State before = state();
+    const simtest::Answer answer = simmac({"set", "os", each.version});
+    EXPECT_EQ(answer.status, each.taken ? 0 : 64) << answer.error.substr(0, 200);
+    EXPECT_EQ(state().osVersion, each.taken ? each.version : before.osVersion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, SetOs, ::testing::ValuesIn(versionCases), simtest::caseName);
+
 TEST_F(Tools, SetRefusesTextThatIsNotUtf8) {
     const std::string stray = "a\xff";
     const std::vector<Arguments> verbs = {

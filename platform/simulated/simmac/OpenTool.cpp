@@ -1,5 +1,6 @@
 #include "Tool.h"
 #include "platform/simulated/ApplicationBundle.h"
+#include "platform/simulated/RootItem.h"
 #include "platform/simulated/StateStore.h"
 
 #include <filesystem>
@@ -23,7 +24,7 @@ std::optional<std::string> findApplication(const Layout& layout, const std::stri
             candidates.push_back(std::string(folder) + "/" + bundle);
     }
     for (const std::string& candidate : candidates) {
-        if (std::filesystem::is_directory(layout.fromMacPath(candidate)))
+        if (typeInRoot(layout, layout.fromMacPath(candidate)) == std::filesystem::file_type::directory)
             return candidate;
     }
     return std::nullopt;

@@ -1,13 +1,19 @@
 #include "Verbs.h"
+#include "platform/RuntimeError.h"
+#include "platform/simulated/RootItem.h"
 #include "platform/simulated/Seed.h"
 #include "platform/simulated/StateStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <optional>
-#include <regex>
+#include <string_view>
+#include <sys/stat.h>
 
 namespace platform::simulated {
 namespace {
@@ -35,9 +41,31 @@ void change(VerbContext& context, const std::function<void(State&)>& edit) {
     StateStore(context.layout).update(edit);
 }
 
+// Where the run of digits that starts at `at` ends; `at` itself when there is none.
+std::size_t digitsEnd(std::string_view text, std::size_t at) {
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    return at;
+}
+
+// "major.minor" or "major.minor.patch", each part one or more ASCII digits, of any length.
+bool isVersion(std::string_view text) {
+    int parts = 0;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = digitsEnd(text, at);
+        if (end == at)
+            return false;
+        ++parts;
+        if (end == text.size())
+            return parts >= 2;
+        if (text[end] != '.' || parts == 3)
+            return false;
+        at = end + 1;
+    }
+}
+
 bool setOs(VerbContext& context, const Words& values) {
-    static const std::regex version(R"(\d+\.\d+(\.\d+)?)");
-    if (values.size() != 1 || !std::regex_match(values[0], version))
+    if (values.size() != 1 || !isVersion(values[0]))
         return false;
     change(context, [&](State& state) { state.osVersion = values[0]; });
     return true;
@@ -58,10 +86,14 @@ bool setFullDiskAccess(VerbContext& context, const Words& values) {
     if (!granted)
         return false;
     change(context, [&](State& state) {
-        using fs::perms;
-        fs::permissions(context.layout.tccDatabase(), *granted ? perms::owner_read | perms::owner_write |
-                                                                     perms::group_read | perms::others_read
-                                                               : perms::none);
+        const RootItem database(context.layout, context.layout.tccDatabase(), LastLink::Follow);
+        const mode_t mode = *granted ? 0644 : 0;
+        if (database.folder() < 0 ||
+            ::fchmodat(database.folder(), database.name().c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int number = database.folder() < 0 ? database.folderError() : errno;
+            throw RuntimeError("Cannot change " + database.path().string() + ": " + std::strerror(number),
+                               number);
+        }
         state.fullDiskAccess = *granted;
     });
     return true;
@@ -74,7 +106,7 @@ bool setBrastel(VerbContext& context, const Words& values) {
     if (*installed)
         installApplication(context.layout, "Brastel");
     else
-        fs::remove_all(context.layout.applications() / "Brastel.app");
+        removeItem(context.layout, context.layout.applications() / "Brastel.app");
     return true;
 }
 
@@ -100,7 +132,7 @@ bool setVolume(VerbContext& context, const Words& values) {
 std::string bundleNamed(const Layout& layout, const std::string& name) {
     for (const char* folder : {"/Applications", "/System/Library/CoreServices"}) {
         const std::string bundle = std::string(folder) + "/" + name + ".app";
-        if (fs::is_directory(layout.fromMacPath(bundle)))
+        if (typeInRoot(layout, layout.fromMacPath(bundle)) == fs::file_type::directory)
             return bundle;
     }
     return "";
@@ -122,7 +154,8 @@ bool setApp(VerbContext& context, const Words& values) {
     change(context, [&](State& state) {
         const std::vector<SimulatedProcess*> running = processesNamed(state, name);
         if (what == "running" && running.empty())
-            launchProcess(state, {name, 0, policy.value_or(ActivationPolicy::Regular), false, bundle, 0});
+            launchProcess(
+                state, {name, 0, policy.value_or(ActivationPolicy::Regular), false, bundle, 0, std::nullopt});
         for (SimulatedProcess* process : running) {
             if (policy)
                 process->activationPolicy = *policy;

@@ -1,6 +1,7 @@
 #include "Verbs.h"
 #include "platform/RuntimeError.h"
 #include "platform/simulated/PreferenceStore.h"
+#include "platform/simulated/RootItem.h"
 #include "platform/simulated/StateStore.h"
 
 #include <filesystem>
@@ -22,11 +23,12 @@ void showEntries(std::ostream& out, const char* title, const std::vector<SharedF
 // Every preference file with its content; a damaged one is named and the others still shown.
 void showPreferences(VerbContext& context) {
     context.out << "\nPreferences:\n";
-    for (const std::filesystem::path& file : PreferenceStore(context.layout).domainFiles()) {
+    const PreferenceStore store(context.layout);
+    for (const std::filesystem::path& file : store.domainFiles()) {
         context.out << "  " << std::filesystem::relative(file, context.layout.preferences()).string()
                     << " = ";
         try {
-            const std::optional<Plist> values = PreferenceStore::readFile(file);
+            const std::optional<Plist> values = store.readFile(file);
             std::string text = values ? values->describe() : "(gone)";
             for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3))
                 text.insert(at + 1, "  ");
@@ -47,7 +49,9 @@ int runShow(VerbContext& context) {
         << "Network reachable: " << yesNo(state.networkReachable) << "\n"
         << "Full disk access: " << yesNo(state.fullDiskAccess) << "\n"
         << "Brastel installed: "
-        << yesNo(std::filesystem::is_directory(context.layout.applications() / "Brastel.app")) << "\n"
+        << yesNo(typeInRoot(context.layout, context.layout.applications() / "Brastel.app") ==
+                 std::filesystem::file_type::directory)
+        << "\n"
         << "Volume: output " << state.volume.outputVolume << ", output muted "
         << yesNo(state.volume.outputMuted) << ", input " << state.volume.inputVolume << "\n";
 

@@ -28,6 +28,8 @@ int runPing(ToolContext& context, const std::vector<std::string>& arguments);
 int runOsascript(ToolContext& context, const std::vector<std::string>& arguments);
 int runHdiutil(ToolContext& context, const std::vector<std::string>& arguments);
 int runDiskutil(ToolContext& context, const std::vector<std::string>& arguments);
+// Replaces the process with the real sqlite3; returns only when it refuses.
+int runSqlite3(ToolContext& context, const std::vector<std::string>& arguments);
 
 // The tool of this name, or nullptr.
 ToolMain findTool(const std::string& name);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::pair<const char*, ToolMain> tools[] = {
     {"defaults", runDefaults},   {"killall", runKillall}, {"open", runOpen},         {"ping", runPing},
-    {"osascript", runOsascript}, {"hdiutil", runHdiutil}, {"diskutil", runDiskutil},
+    {"osascript", runOsascript}, {"hdiutil", runHdiutil}, {"diskutil", runDiskutil}, {"sqlite3", runSqlite3},
 };
 
 } // namespace

@@ -11,7 +11,8 @@ constexpr const char* usage =
     "       simmac show                  print its whole state\n"
     "       simmac set WHAT VALUE…       change part of it (simmac set help)\n"
     "       simmac sh -c LINE            run LINE as the program's shell would\n"
-    "Called as defaults, osascript, killall, open, hdiutil, diskutil or ping, simmac acts as that tool.\n"
+    "Called as defaults, osascript, killall, open, hdiutil, diskutil, ping or sqlite3, simmac acts as that\n"
+    "tool.\n"
     "The simulated Mac lives in $ORVENIL_SIMULATED_MAC, else "
     "${XDG_STATE_HOME:-~/.local/state}/orvenil/simulated-mac.\n";
 
