@@ -120,7 +120,9 @@ std::string CurlHttp::get(const std::string& url, std::chrono::seconds timeout) 
     const std::unique_ptr<CURL, EasyDeleter> easy(curl().easyInit());
     if (!easy)
         fail(CURLE_FAILED_INIT, "");
-    // From here: loading libcurl on the first request is no part of the exchange.
+    // From here: loading libcurl on the first request is no part of the exchange. The first hop has the
+    // whole time, as a request that is not redirected always had; the later ones what is left of it.
+    const long whole = static_cast<long>(std::chrono::milliseconds(timeout).count());
     const Clock::time_point deadline = Clock::now() + timeout;
     CURL* handle = easy.get();
     char details[CURL_ERROR_SIZE] = {};
@@ -145,7 +147,7 @@ std::string CurlHttp::get(const std::string& url, std::chrono::seconds timeout) 
         // libcurl itself refuses an address of another protocol, with its own message.
         set(handle, CURLOPT_PROTOCOLS_STR, protocols);
         set(handle, CURLOPT_URL, address.c_str());
-        const long left = millisecondsLeft(deadline);
+        const long left = redirects == 0 ? whole : millisecondsLeft(deadline);
         set(handle, CURLOPT_CONNECTTIMEOUT_MS, left);
         set(handle, CURLOPT_TIMEOUT_MS, left);
         transfer = {};
