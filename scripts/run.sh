@@ -14,8 +14,10 @@ stage "Building Orvenil and simmac (the first time takes a few minutes)"
 cmake --build --preset default --target orvenil simmac
 bin=build/default/app/orvenil
 simmac=build/default/platform/simulated/simmac
-if ! "$simmac" show >/dev/null 2>&1; then
-    stage "Seeding the simulated Mac"
+stage "Seeding the simulated Mac when there is none"
+if state=$("$simmac" show 2>/dev/null); then
+    echo "${state%%$'\n'*}" # where it is
+else
     "$simmac" init
 fi
 
