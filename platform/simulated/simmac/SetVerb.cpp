@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -170,7 +169,7 @@ void setFail(VerbContext& context, WordReader& words) {
     else
         rule.status = *numberIn(status, 0, 255);
     const struct {
-        std::string_view option;
+        std::string_view name;
         std::string FailureRule::*field;
         const char* expected;
     } options[] = {
@@ -178,11 +177,8 @@ void setFail(VerbContext& context, WordReader& words) {
         {"--stdout", &FailureRule::output, "the text for the standard output"},
         {"--stderr", &FailureRule::error, "the text for the standard error"},
     };
-    std::vector<std::string_view> optionNames;
-    for (const auto& each : options)
-        optionNames.push_back(each.option);
     while (!words.atEnd()) {
-        const auto& option = options[words.oneOf(optionNames)];
+        const auto& option = words.rowNamed(options);
         rule.*option.field = words.word(option.expected, isAnyText);
     }
     change(context, [&](State& state) {
@@ -251,10 +247,7 @@ int runSet(VerbContext& context, const std::vector<std::string>& arguments) {
     const Setting* setting = nullptr;
     try {
         WordReader words("set", arguments);
-        std::vector<std::string_view> names;
-        for (const Setting& each : settings)
-            names.push_back(each.name);
-        setting = &settings[words.oneOf(names)];
+        setting = &words.rowNamed(settings);
         ensureSeeded(context.layout, context.simmac);
         setting->apply(context, words);
         return 0;

@@ -80,10 +80,7 @@ int runVerb(VerbContext& context, const std::vector<std::string>& arguments) {
     const Verb* verb = nullptr;
     try {
         WordReader words("simmac", arguments);
-        std::vector<std::string_view> names;
-        for (const Verb& each : verbs)
-            names.push_back(each.name);
-        verb = &verbs[words.oneOf(names)];
+        verb = &words.rowNamed(verbs);
         const Words rest(arguments.begin() + 1, arguments.end());
         if (verb->run == nullptr)
             return runSet(context, rest);

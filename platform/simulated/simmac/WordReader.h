@@ -37,6 +37,14 @@ public:
         return oneOf(std::vector<std::string_view>(std::begin(accepted), std::end(accepted)));
     }
     std::size_t oneOf(const std::vector<std::string_view>& accepted);
+    // The next word, when it is the `name` of one of the rows; answers that row.
+    template <typename Row, std::size_t count>
+    const Row& rowNamed(const Row (&rows)[count]) {
+        std::vector<std::string_view> names;
+        for (const Row& row : rows)
+            names.push_back(row.name);
+        return rows[oneOf(names)];
+    }
     // The next word as a whole number in the range.
     int number(int lowest, int highest);
     // The next word, when `valid` takes it; `expected` says what it must be.
