@@ -4,13 +4,22 @@
 # opens its menu as a person would and saves screenshots under build/screenshots/, then ends everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stage.sh
 
+stage "Checking the Debian packages it needs"
 scripts/setup-debian.sh
+stage "Configuring the build in build/default"
 cmake --preset default >/dev/null
-cmake --build --preset default --target orvenil simmac >/dev/null
+stage "Building Orvenil and simmac (the first time takes a few minutes)"
+cmake --build --preset default --target orvenil simmac
 bin=build/default/app/orvenil
 simmac=build/default/platform/simulated/simmac
-"$simmac" show >/dev/null 2>&1 || "$simmac" init
+stage "Seeding the simulated Mac when there is none"
+if state=$("$simmac" show 2>/dev/null); then
+    echo "${state%%$'\n'*}" # where it is
+else
+    "$simmac" init
+fi
 
 # Whether the display answers and something owns its system-tray selection.
 has_tray() {
@@ -31,7 +40,9 @@ PY
 
 # On the X display whose tray was found, whatever platform the caller's environment names.
 if has_tray; then
+    stage "Starting Orvenil in the system tray of $DISPLAY (its \"Quitter\" item or Ctrl+C ends it)"
     QT_QPA_PLATFORM=xcb exec "$bin"
 fi
 
+stage "No system tray here: touring Orvenil on a virtual display for screenshots"
 exec scripts/screenshots.sh "$bin" "$simmac"

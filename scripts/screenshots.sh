@@ -7,6 +7,7 @@ set -euo pipefail
 bin=$1
 simmac=$2
 source "$(dirname "$0")/virtual-desktop.sh"
+source "$(dirname "$0")/stage.sh"
 
 # The appearance the simulated Mac had is put back at the end.
 appearance=$("$simmac" sh -c 'defaults read -g AppleInterfaceStyle 2>/dev/null' || true)
@@ -25,9 +26,11 @@ finish() {
     stop_virtual_desktop
 }
 trap finish EXIT
+stage "Starting a virtual display (Xvfb) with a system tray (trayer)"
 start_virtual_desktop
 set_appearance ""
 
+stage "Starting Orvenil there, its messages in build/screenshots-orvenil.log"
 "$bin" 2>build/screenshots-orvenil.log &
 orvenil=$!
 wait_for_tray_icon
@@ -45,11 +48,14 @@ tour() {
     sleep 0.5
 }
 
+stage "Opening its menu and its About window in the light appearance"
 tour light
+stage "The same in the dark appearance"
 set_appearance Dark
 wait_for_tray_icon new # the status item and its menu are made anew when the appearance changes
 tour dark
 
+stage "Ending Orvenil and the virtual display, and putting the simulated Mac's appearance back"
 kill -TERM "$orvenil"
 status=0
 wait "$orvenil" || status=$?

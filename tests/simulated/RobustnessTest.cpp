@@ -187,7 +187,7 @@ const OutOfRangeCase outOfRangeCases[] = {
      "NextProcessIdentifier",
      Plist::integer(largest),
      "NextProcessIdentifier",
-     {"set", "app", "Notes", "running"},
+     {"set", "app", "Brastel", "running"},
      "simmac"},
     {"DiskCounterByHdiutil",
      "NextDiskNumber",

@@ -134,7 +134,7 @@ TEST_F(Tools, SetChangesEachPartOfTheState) {
         {"set", "volume", "muted", "yes"},
         {"set", "brastel", "missing"},
         {"set", "full-disk-access", "denied"},
-        {"set", "app", "Notes", "running", "accessory"},
+        {"set", "app", "ScreenSaverEngine", "running", "accessory"},
         {"set", "login-items-error", "-60"},
     };
     for (const Arguments& verb : verbs)
@@ -147,7 +147,7 @@ TEST_F(Tools, SetChangesEachPartOfTheState) {
     EXPECT_FALSE(changed.fullDiskAccess);
     EXPECT_EQ(std::filesystem::status(layout().tccDatabase()).permissions(), std::filesystem::perms::none);
     EXPECT_FALSE(std::filesystem::exists(layout().applications() / "Brastel.app"));
-    EXPECT_EQ(changed.processes.back().name, "Notes");
+    EXPECT_EQ(changed.processes.back().name, "ScreenSaverEngine");
     EXPECT_EQ(changed.processes.back().activationPolicy, platform::ActivationPolicy::Accessory);
 }
 
@@ -161,22 +161,172 @@ TEST_F(Tools, ShowListsTheLoginItemsAndTheErrorTheirChangesAnswer) {
               std::string::npos);
 }
 
-TEST_F(Tools, SetRefusesWhatItCannotMean) {
-    const std::vector<Arguments> verbs = {
-        {"set", "os", "banana"},
-        {"set", "volume", "input", "101"},
-        {"set", "fail", "ls", "1"},
-        {"set", "network", "maybe"},
-        {"set", "app", "Notes", "flying"},
-        {"set", "nothing"},
-        {"set", "login-items-error", "2147483648"},
-        {"set", "login-items-error"},
-    };
+enum class Stream { Output, Error };
+
+struct VerbCase {
+    const char* name;
+    Arguments arguments;
+    std::int64_t status;
+    Stream stream;    // where the answer goes; the other stream stays empty
+    const char* text; // what that stream holds, among the rest
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const VerbCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const char* const notAnApplication = "no application of this name is installed or running\n";
+
+// Help goes to the standard output and succeeds; a wrong use names the word and what would be taken.
+const VerbCase verbCases[] = {
+    {"HelpOption", {"--help"}, 0, Stream::Output, "usage: simmac init"},
+    {"HelpShortOption", {"-h"}, 0, Stream::Output, "usage: simmac init"},
+    {"HelpWord", {"help"}, 0, Stream::Output, "usage: simmac init"},
+    {"SetHelp", {"set", "help"}, 0, Stream::Output, "  simmac set volume output|input 0-100"},
+    {"SetHelpOption", {"set", "--help"}, 0, Stream::Output, "  simmac set network reachable|unreachable"},
+    {"ShellHelp", {"sh", "-h"}, 0, Stream::Output, "usage: simmac sh -c LINE"},
+    {"ShowHelp", {"show", "help"}, 0, Stream::Output, "usage: simmac show"},
+    {"NoVerb",
+     {},
+     64,
+     Stream::Error,
+     "simmac: missing after simmac: init, show, set or sh\nusage: simmac init"},
+    {"UnknownVerb", {"frob"}, 64, Stream::Error, "simmac: frob: init, show, set or sh\n"},
+    {"InitWithMore", {"init", "now"}, 64, Stream::Error, "simmac: now: nothing more is taken after init\n"},
+    {"ShellWithoutLine", {"sh", "-c"}, 64, Stream::Error, "simmac: missing after -c: a command line\n"},
+    {"SetNothing", {"set"}, 64, Stream::Error, "simmac: missing after set: os, network, full-disk-access, "},
+    {"SetUnknown", {"set", "nothing"}, 64, Stream::Error, "simmac: nothing: os, network, full-disk-access, "},
+    {"OsNotAVersion", {"set", "os", "banana"}, 64, Stream::Error, "simmac: banana: a version such as 14.5"},
+    {"OutputAbove100",
+     {"set", "volume", "output", "150"},
+     64,
+     Stream::Error,
+     "simmac: 150: between 0 and 100\nusage:\n  simmac set volume output|input 0-100"},
+    {"InputAbove100",
+     {"set", "volume", "input", "101"},
+     64,
+     Stream::Error,
+     "simmac: 101: between 0 and 100\n"},
+    {"VolumeBelow0", {"set", "volume", "input", "-1"}, 64, Stream::Error, "simmac: -1: between 0 and 100\n"},
+    {"VolumeOfWhat",
+     {"set", "volume", "loud", "3"},
+     64,
+     Stream::Error,
+     "simmac: loud: output, input or muted\n"},
+    {"VolumeWithoutLevel",
+     {"set", "volume", "output"},
+     64,
+     Stream::Error,
+     "simmac: missing after output: between 0 and 100\n"},
+    {"MutedMaybe", {"set", "volume", "muted", "maybe"}, 64, Stream::Error, "simmac: maybe: yes or no\n"},
+    {"NetworkMaybe",
+     {"set", "network", "maybe"},
+     64,
+     Stream::Error,
+     "simmac: maybe: reachable or unreachable\nusage:\n  simmac set network"},
+    {"NetworkAndMore",
+     {"set", "network", "reachable", "now"},
+     64,
+     Stream::Error,
+     "simmac: now: nothing more is taken after reachable\n"},
+    {"FullDiskAccessMaybe",
+     {"set", "full-disk-access", "maybe"},
+     64,
+     Stream::Error,
+     "simmac: maybe: granted or denied\n"},
+    {"BrastelMaybe", {"set", "brastel", "maybe"}, 64, Stream::Error, "simmac: maybe: installed or missing\n"},
+    {"QuitMissingApplication", {"set", "app", "NoSuch", "quit"}, 64, Stream::Error, notAnApplication},
+    {"StartMissingApplication", {"set", "app", "NoSuch", "running"}, 64, Stream::Error, notAnApplication},
+    {"HideMissingApplication", {"set", "app", "NoSuch", "hidden"}, 64, Stream::Error, notAnApplication},
+    {"ShowMissingApplication",
+     {"set", "app", "NoSuch", "shown"},
+     64,
+     Stream::Error,
+     "simmac: NoSuch: no application"},
+    {"HideApplicationNotRunning",
+     {"set", "app", "Brastel", "hidden"},
+     64,
+     Stream::Error,
+     "simmac: Brastel: not running\n"},
+    {"QuitApplicationNotRunning", {"set", "app", "Brastel", "quit"}, 0, Stream::Output, ""},
+    {"ApplicationNameNotUtf8",
+     {"set", "app", "a\xff", "running"},
+     64,
+     Stream::Error,
+     "simmac: a\\xff: no application"},
+    {"ApplicationWithoutName",
+     {"set", "app", "", "running"},
+     64,
+     Stream::Error,
+     "simmac: '': an application's name\n"},
+    {"ApplicationFlying",
+     {"set", "app", "Safari", "flying"},
+     64,
+     Stream::Error,
+     "simmac: flying: running, hidden, shown or quit\n"},
+    {"ApplicationPolicy",
+     {"set", "app", "Safari", "running", "odd"},
+     64,
+     Stream::Error,
+     "simmac: odd: regular, accessory or prohibited\n"},
+    {"FailOfNoTool",
+     {"set", "fail", "ls", "1"},
+     64,
+     Stream::Error,
+     "simmac: ls: defaults, osascript, killall, "},
+    {"FailStatusAbove255",
+     {"set", "fail", "defaults", "256"},
+     64,
+     Stream::Error,
+     "simmac: 256: off, or between 0 and 255\n"},
+    {"FailOption",
+     {"set", "fail", "defaults", "1", "--foo", "x"},
+     64,
+     Stream::Error,
+     "simmac: --foo: --args, --stdout or --stderr\n"},
+    {"FailOptionWithoutValue",
+     {"set", "fail", "defaults", "1", "--args"},
+     64,
+     Stream::Error,
+     "simmac: missing after --args: "},
+    {"FailOffAndMore",
+     {"set", "fail", "defaults", "off", "x"},
+     64,
+     Stream::Error,
+     "simmac: x: nothing more is taken after off\n"},
+    {"LoginItemsErrorBeyond32Bits",
+     {"set", "login-items-error", "2147483648"},
+     64,
+     Stream::Error,
+     "simmac: 2147483648: between -2147483648 and 2147483647\n"},
+    {"LoginItemsErrorMissing",
+     {"set", "login-items-error"},
+     64,
+     Stream::Error,
+     "simmac: missing after login-items-error: between "},
+    {"PasteboardNothing",
+     {"set", "pasteboard"},
+     64,
+     Stream::Error,
+     "simmac: missing after pasteboard: one text or more, or empty\n"},
+};
+
+class VerbAnswer : public Tools, public ::testing::WithParamInterface<VerbCase> {};
+
+TEST_P(VerbAnswer, SaysWhatWasWrongAndChangesNothing) {
+    const VerbCase& expected = GetParam();
     const State before = state();
-    for (const Arguments& verb : verbs)
-        EXPECT_EQ(simmac(verb).status, 64) << verb[1];
+    const simtest::Answer answer = simmac(expected.arguments);
+    EXPECT_EQ(answer.status, expected.status);
+    const std::string& named = expected.stream == Stream::Output ? answer.output : answer.error;
+    const std::string& other = expected.stream == Stream::Output ? answer.error : answer.output;
+    EXPECT_NE(named.find(expected.text), std::string::npos) << named;
+    EXPECT_EQ(other, "");
     EXPECT_EQ(state(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Simmac, VerbAnswer, ::testing::ValuesIn(verbCases), simtest::caseName);
 
 struct VersionCase {
     const char* name;
@@ -229,7 +379,6 @@ TEST_F(Tools, SetRefusesTextThatIsNotUtf8) {
     const std::string stray = "a\xff";
     const std::vector<Arguments> verbs = {
         {"set", "pasteboard", "un", stray},
-        {"set", "app", stray, "running"},
         {"set", "fail", "defaults", "1", "--stderr", stray},
     };
     const State before = state();

@@ -1,4 +1,5 @@
 #include "Verbs.h"
+#include "WordReader.h"
 #include "platform/RuntimeError.h"
 #include "platform/simulated/RootItem.h"
 #include "platform/simulated/Seed.h"
@@ -6,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -21,21 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
-std::optional<int> numberIn(const std::string& text, int lowest, int highest) {
-    int value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
-        value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
-
-// The one of two words, as a Boolean (true for the first); none for any other word.
-std::optional<bool> choice(const Words& values, const char* yes, const char* no) {
-    if (values.size() != 1 || (values[0] != yes && values[0] != no))
-        return std::nullopt;
-    return values[0] == yes;
-}
+constexpr std::string_view policyWords[] = {"regular", "accessory", "prohibited"};
 
 void change(VerbContext& context, const std::function<void(State&)>& edit) {
     StateStore(context.layout).update(edit);
@@ -64,68 +50,58 @@ bool isVersion(std::string_view text) {
     }
 }
 
-bool setOs(VerbContext& context, const Words& values) {
-    if (values.size() != 1 || !isVersion(values[0]))
-        return false;
-    change(context, [&](State& state) { state.osVersion = values[0]; });
-    return true;
+void setOs(VerbContext& context, WordReader& words) {
+    const std::string version = words.word("a version such as 14.5 or 10.15.7", isVersion);
+    words.end();
+    change(context, [&](State& state) { state.osVersion = version; });
 }
 
-bool setNetwork(VerbContext& context, const Words& values) {
-    const std::optional<bool> reachable = choice(values, "reachable", "unreachable");
-    if (!reachable)
-        return false;
-    change(context, [&](State& state) { state.networkReachable = *reachable; });
-    return true;
+void setNetwork(VerbContext& context, WordReader& words) {
+    const bool reachable = words.oneOf({"reachable", "unreachable"}) == 0;
+    words.end();
+    change(context, [&](State& state) { state.networkReachable = reachable; });
 }
 
 // The privacy database turns unreadable as it does without full disk access. A process running as root
 // reads it all the same, so the flag in the state is what the program's own check relies on.
-bool setFullDiskAccess(VerbContext& context, const Words& values) {
-    const std::optional<bool> granted = choice(values, "granted", "denied");
-    if (!granted)
-        return false;
+void setFullDiskAccess(VerbContext& context, WordReader& words) {
+    const bool granted = words.oneOf({"granted", "denied"}) == 0;
+    words.end();
     change(context, [&](State& state) {
         const RootItem database(context.layout, context.layout.tccDatabase(), LastLink::Follow);
-        const mode_t mode = *granted ? 0644 : 0;
+        const mode_t mode = granted ? 0644 : 0;
         if (database.folder() < 0 ||
             ::fchmodat(database.folder(), database.name().c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) {
             const int number = database.folder() < 0 ? database.folderError() : errno;
             throw RuntimeError("Cannot change " + database.path().string() + ": " + std::strerror(number),
                                number);
         }
-        state.fullDiskAccess = *granted;
+        state.fullDiskAccess = granted;
     });
-    return true;
 }
 
-bool setBrastel(VerbContext& context, const Words& values) {
-    const std::optional<bool> installed = choice(values, "installed", "missing");
-    if (!installed)
-        return false;
-    if (*installed)
+void setBrastel(VerbContext& context, WordReader& words) {
+    const bool installed = words.oneOf({"installed", "missing"}) == 0;
+    words.end();
+    if (installed)
         installApplication(context.layout, "Brastel");
     else
         removeItem(context.layout, context.layout.applications() / "Brastel.app");
-    return true;
 }
 
-bool setVolume(VerbContext& context, const Words& values) {
-    if (values.size() != 2)
-        return false;
-    if (values[0] == "muted") {
-        const std::optional<bool> muted = choice({values[1]}, "yes", "no");
-        if (muted)
-            change(context, [&](State& state) { state.volume.outputMuted = *muted; });
-        return muted.has_value();
+void setVolume(VerbContext& context, WordReader& words) {
+    const std::size_t which = words.oneOf({"output", "input", "muted"});
+    if (which == 2) {
+        const bool muted = words.oneOf({"yes", "no"}) == 0;
+        words.end();
+        change(context, [&](State& state) { state.volume.outputMuted = muted; });
+        return;
     }
-    const std::optional<int> level = numberIn(values[1], 0, 100);
-    if (!level || (values[0] != "output" && values[0] != "input"))
-        return false;
+    const int level = words.number(0, 100);
+    words.end();
     change(context, [&](State& state) {
-        (values[0] == "output" ? state.volume.outputVolume : state.volume.inputVolume) = *level;
+        (which == 0 ? state.volume.outputVolume : state.volume.inputVolume) = level;
     });
-    return true;
 }
 
 // The bundle an application of this name would run from, or "" when none is installed.
@@ -138,58 +114,72 @@ std::string bundleNamed(const Layout& layout, const std::string& name) {
     return "";
 }
 
-bool setApp(VerbContext& context, const Words& values) {
-    if (values.size() < 2 || values[0].empty())
-        return false;
-    const std::string& name = values[0];
-    const std::string& what = values[1];
+bool isName(std::string_view text) {
+    return !text.empty();
+}
+
+// An application is the simulated Mac's when it is installed or runs. Starting one needs it there; hiding
+// or showing one needs it running; quitting one that does not run leaves nothing to do.
+void setApp(VerbContext& context, WordReader& words) {
+    const std::string name = words.word("an application's name", isName);
+    const std::size_t what = words.oneOf({"running", "hidden", "shown", "quit"});
+    const bool starting = what == 0;
+    const bool quitting = what == 3;
     std::optional<ActivationPolicy> policy;
-    if (what == "running" && values.size() == 3)
-        policy = policyNamed(values[2]);
-    const bool wellFormed = (what == "running" && (values.size() == 2 || policy)) ||
-                            ((what == "hidden" || what == "shown" || what == "quit") && values.size() == 2);
-    if (!wellFormed)
-        return false;
+    if (starting && !words.atEnd())
+        policy = policyNamed(std::string(policyWords[words.oneOf(policyWords)]));
+    words.end();
     const std::string bundle = bundleNamed(context.layout, name);
     change(context, [&](State& state) {
         const std::vector<SimulatedProcess*> running = processesNamed(state, name);
-        if (what == "running" && running.empty())
+        if (running.empty() && bundle.empty())
+            throw WrongUse(shownWord(name) + ": no application of this name is installed or running");
+        if (running.empty() && !starting && !quitting)
+            throw WrongUse(shownWord(name) + ": not running");
+        if (starting && running.empty())
             launchProcess(
                 state, {name, 0, policy.value_or(ActivationPolicy::Regular), false, bundle, 0, std::nullopt});
         for (SimulatedProcess* process : running) {
             if (policy)
                 process->activationPolicy = *policy;
-            if (what == "hidden" || what == "shown")
-                process->hidden = what == "hidden";
+            if (!starting && !quitting)
+                process->hidden = what == 1;
         }
-        if (what == "quit")
+        if (quitting)
             std::erase_if(state.processes,
                           [&](const SimulatedProcess& process) { return process.name == name; });
     });
+}
+
+bool isAnyText(std::string_view) {
     return true;
 }
 
-bool setFail(VerbContext& context, const Words& values) {
-    if (values.size() < 2 || std::find(toolNames.begin(), toolNames.end(), values[0]) == toolNames.end())
-        return false;
+bool isStatusOrOff(std::string_view text) {
+    return text == "off" || numberIn(text, 0, 255).has_value();
+}
+
+void setFail(VerbContext& context, WordReader& words) {
     FailureRule rule;
-    rule.tool = values[0];
-    const bool off = values[1] == "off" && values.size() == 2;
-    const std::optional<int> status = numberIn(values[1], 0, 255);
-    if (!off && !status)
-        return false;
-    rule.status = status.value_or(0);
-    for (std::size_t i = 2; i < values.size(); i += 2) {
-        if (i + 1 >= values.size())
-            return false;
-        if (values[i] == "--args")
-            rule.arguments = values[i + 1];
-        else if (values[i] == "--stdout")
-            rule.output = values[i + 1];
-        else if (values[i] == "--stderr")
-            rule.error = values[i + 1];
-        else
-            return false;
+    rule.tool = toolNames[words.oneOf(toolNames)];
+    const std::string status = words.word("off, or " + rangeText(0, 255), isStatusOrOff);
+    const bool off = status == "off";
+    if (off)
+        words.end();
+    else
+        rule.status = *numberIn(status, 0, 255);
+    const struct {
+        std::string_view name;
+        std::string FailureRule::*field;
+        const char* expected;
+    } options[] = {
+        {"--args", &FailureRule::arguments, "a pattern of the arguments, such as 'write *'"},
+        {"--stdout", &FailureRule::output, "the text for the standard output"},
+        {"--stderr", &FailureRule::error, "the text for the standard error"},
+    };
+    while (!words.atEnd()) {
+        const auto& option = words.rowNamed(options);
+        rule.*option.field = words.word(option.expected, isAnyText);
     }
     change(context, [&](State& state) {
         if (off)
@@ -197,36 +187,30 @@ bool setFail(VerbContext& context, const Words& values) {
         else
             state.failures.push_back(rule);
     });
-    return true;
 }
 
 // The OSStatus every later insertion or removal of a login item answers; 0 lets them succeed again.
-bool setLoginItemsError(VerbContext& context, const Words& values) {
-    const std::optional<int> error = values.size() == 1
-                                         ? numberIn(values[0], std::numeric_limits<std::int32_t>::min(),
-                                                    std::numeric_limits<std::int32_t>::max())
-                                         : std::nullopt;
-    if (error)
-        change(context, [&](State& state) { state.loginItemsError = *error; });
-    return error.has_value();
+void setLoginItemsError(VerbContext& context, WordReader& words) {
+    const int error =
+        words.number(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    words.end();
+    change(context, [&](State& state) { state.loginItemsError = error; });
 }
 
 // The general pasteboard holds the texts given, as one new change; "empty" leaves nothing on it.
-bool setPasteboard(VerbContext& context, const Words& values) {
-    if (values.empty())
-        return false;
-    const bool empty = values.size() == 1 && values[0] == "empty";
+void setPasteboard(VerbContext& context, WordReader& words) {
+    const Words texts = words.rest("one text or more, or empty");
+    const bool empty = texts.size() == 1 && texts[0] == "empty";
     change(context, [&](State& state) {
-        state.pasteboardItems = empty ? Words() : values;
+        state.pasteboardItems = empty ? Words() : texts;
         ++state.pasteboardChangeCount;
     });
-    return true;
 }
 
 struct Setting {
-    const char* name;
+    std::string_view name;
     const char* synopsis;
-    bool (*apply)(VerbContext&, const Words&);
+    void (*apply)(VerbContext&, WordReader&);
 };
 
 constexpr Setting settings[] = {
@@ -249,17 +233,29 @@ constexpr Setting settings[] = {
 } // namespace
 
 int runSet(VerbContext& context, const std::vector<std::string>& arguments) {
-    const std::string what = arguments.empty() ? "" : arguments.front();
-    const auto setting = std::find_if(std::begin(settings), std::end(settings),
-                                      [&](const Setting& each) { return what == each.name; });
-    if (setting != std::end(settings) && setting->apply(context, {arguments.begin() + 1, arguments.end()}))
+    const auto printUsage = [](std::ostream& out, const Setting* only) {
+        out << "usage:\n";
+        for (const Setting& each : settings) {
+            if (only == nullptr || &each == only)
+                out << "  simmac set " << each.synopsis << "\n";
+        }
+    };
+    if (asksForHelp(arguments)) {
+        printUsage(context.out, nullptr);
         return 0;
-    context.err << "usage:\n";
-    for (const Setting& each : settings) {
-        if (setting == std::end(settings) || &each == setting)
-            context.err << "  simmac set " << each.synopsis << "\n";
     }
-    return verbUsageStatus;
+    const Setting* setting = nullptr;
+    try {
+        WordReader words("set", arguments);
+        setting = &words.rowNamed(settings);
+        ensureSeeded(context.layout, context.simmac);
+        setting->apply(context, words);
+        return 0;
+    } catch (const WrongUse& wrong) {
+        context.err << "simmac: " << wrong.what() << "\n";
+        printUsage(context.err, setting);
+        return verbUsageStatus;
+    }
 }
 
 } // namespace platform::simulated
