@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 // A link in the root that leads out of it, at any step of a path: whoever follows the path refuses it,
 // names the link, and leaves what lies outside as it was. A link that stays inside is followed.
@@ -30,14 +31,35 @@ std::map<std::string, std::string> contentOf(const fs::path& folder) {
     return entries;
 }
 
-// Moves the item out of the root, into `outside`, and leaves a link to it in its place. Answers the
-// refusal the simulated Mac then gives for it.
-std::string linkOut(const fs::path& item, const fs::path& outside) {
+struct LinkKind {
+    const char* name;
+    fs::path (*target)(const fs::path& link, const fs::path& moved); // what the link holds
+};
+
+const LinkKind linkKinds[] = {
+    {"Absolute", [](const fs::path&, const fs::path& moved) { return moved; }},
+    // ../../../../outside/Preferences: it climbs out of the root by its own steps.
+    {"RelativeClimbingOut",
+     [](const fs::path& link, const fs::path& moved) {
+         return moved.lexically_relative(link.parent_path());
+     }},
+};
+
+// Moves the item out of the root, into `outside`, and leaves a link of this kind to it in its place.
+// Answers the refusal the simulated Mac then gives for it.
+std::string linkOut(const fs::path& item, const fs::path& outside, const LinkKind& kind) {
     fs::create_directories(outside);
     const fs::path moved = outside / item.filename();
     fs::rename(item, moved);
-    fs::create_symlink(moved, item);
-    return "Link out of the simulated Mac: " + item.string() + " -> " + moved.string();
+    const fs::path target = kind.target(item, moved);
+    fs::create_symlink(target, item);
+    return "Link out of the simulated Mac: " + item.string() + " -> " + target.string();
+}
+
+// The kind's and the case's names as the test's name.
+template <typename Case>
+std::string kindAndCaseName(const ::testing::TestParamInfo<std::tuple<LinkKind, Case>>& info) {
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
 }
 
 // Outside the root, beside it in the test's own temporary folder.
@@ -86,11 +108,12 @@ const ToolCase toolCases[] = {
      "sqlite3"},
 };
 
-class LinkOutOfTheRoot : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<ToolCase> {};
+class LinkOutOfTheRoot : public simtest::SimulatedMacTest,
+                         public ::testing::WithParamInterface<std::tuple<LinkKind, ToolCase>> {};
 
 TEST_P(LinkOutOfTheRoot, IsRefusedByTheToolsAndNamed) {
-    const ToolCase& each = GetParam();
-    const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()));
+    const auto& [kind, each] = GetParam();
+    const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()), kind);
     const auto before = contentOf(outsideOf(layout()));
 
     const Answer answer = simmac(each.run);
@@ -99,7 +122,9 @@ TEST_P(LinkOutOfTheRoot, IsRefusedByTheToolsAndNamed) {
     EXPECT_EQ(contentOf(outsideOf(layout())), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, LinkOutOfTheRoot, ::testing::ValuesIn(toolCases), simtest::caseName);
+INSTANTIATE_TEST_SUITE_P(Simmac, LinkOutOfTheRoot,
+                         ::testing::Combine(::testing::ValuesIn(linkKinds), ::testing::ValuesIn(toolCases)),
+                         kindAndCaseName<ToolCase>);
 
 struct ProgramCase {
     const char* name;
@@ -134,11 +159,11 @@ const ProgramCase programCases[] = {
 };
 
 class LinkOutUnderTheProgram : public simtest::ServicesFixture,
-                               public ::testing::WithParamInterface<ProgramCase> {};
+                               public ::testing::WithParamInterface<std::tuple<LinkKind, ProgramCase>> {};
 
 TEST_P(LinkOutUnderTheProgram, FailsAsAFailedCommandDoes) {
-    const ProgramCase& each = GetParam();
-    const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()));
+    const auto& [kind, each] = GetParam();
+    const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()), kind);
     const auto before = contentOf(outsideOf(layout()));
 
     each.command();
@@ -146,13 +171,15 @@ TEST_P(LinkOutUnderTheProgram, FailsAsAFailedCommandDoes) {
     EXPECT_EQ(contentOf(outsideOf(layout())), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, LinkOutUnderTheProgram, ::testing::ValuesIn(programCases),
-                         simtest::caseName);
+INSTANTIATE_TEST_SUITE_P(Commands, LinkOutUnderTheProgram,
+                         ::testing::Combine(::testing::ValuesIn(linkKinds),
+                                            ::testing::ValuesIn(programCases)),
+                         kindAndCaseName<ProgramCase>);
 
-using LinkOutInProcess = simtest::ServicesFixture;
+class LinkOutInProcess : public simtest::ServicesFixture, public ::testing::WithParamInterface<LinkKind> {};
 
-TEST_F(LinkOutInProcess, EveryServiceRefusesIt) {
-    const std::string refusal = linkOut(layout().preferences(), outsideOf(layout()));
+TEST_P(LinkOutInProcess, EveryServiceRefusesIt) {
+    const std::string refusal = linkOut(layout().preferences(), outsideOf(layout()), GetParam());
     const std::function<void()> reads[] = {
         [&] { services().system().isDarkAppearance(); },
         [&] { services().preferences().copyAppValue("idleTime", "com.apple.screensaver"); },
@@ -170,6 +197,8 @@ TEST_F(LinkOutInProcess, EveryServiceRefusesIt) {
     }
     EXPECT_EQ(contentOf(outsideOf(layout())), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, LinkOutInProcess, ::testing::ValuesIn(linkKinds), simtest::caseName);
 
 class LinkInsideTheRoot : public simtest::SimulatedMacTest {};
 
