@@ -45,6 +45,11 @@ const LinkKind linkKinds[] = {
      }},
 };
 
+// Names the kind in test listings instead of dumping its bytes.
+void PrintTo(const LinkKind& kind, std::ostream* stream) {
+    *stream << kind.name;
+}
+
 // Moves the item out of the root, into `outside`, and leaves a link of this kind to it in its place.
 // Answers the refusal the simulated Mac then gives for it.
 std::string linkOut(const fs::path& item, const fs::path& outside, const LinkKind& kind) {
