@@ -2,10 +2,14 @@
 #include "commands/ModuleAction.h"
 #include "platform/RuntimeError.h"
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 
 // A link in the root that leads out of it, at any step of a path: whoever follows the path refuses it,
 // names the link, and leaves what lies outside as it was. A link that stays inside is followed.
@@ -204,6 +208,60 @@ TEST_P(LinkOutInProcess, EveryServiceRefusesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, LinkOutInProcess, ::testing::ValuesIn(linkKinds), simtest::caseName);
+
+using SwappedDatabase = simtest::SimulatedMacTest;
+
+// sqlite3 is handed the database the tool checked, and opens it by path once it runs: a link put in its
+// place between the two leads nowhere. The real sqlite3 is held at its start (under ptrace, at the end
+// of the exec) while the database is swapped, so the swap falls between the two every time.
+TEST_F(SwappedDatabase, ForALinkOutWhileSqlite3StartsLeavesWhatItLeadsToAsItWas) {
+    const fs::path database = layout().quarantineDatabase();
+    const fs::path outside = outsideOf(layout()) / "history";
+    fs::create_directories(outside.parent_path());
+    fs::copy_file(database, outside); // it has rows to delete
+    const auto before = contentOf(outsideOf(layout()));
+
+    std::vector<std::string> words = {"sqlite3", database.string(), "DELETE FROM LSQuarantineEvent;"};
+    std::vector<std::string> environment =
+        simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string()});
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts)
+            list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    const std::vector<char*> argv = pointers(words);
+    const std::vector<char*> envp = pointers(environment);
+    const std::string tool = (layout().toolsFolder() / "sqlite3").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::execve(tool.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child); // stopped as the tool starts
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+    int signal = 0;
+    for (;;) {
+        ASSERT_EQ(::ptrace(PTRACE_CONT, child, nullptr, signal), 0);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the tool ended without starting sqlite3";
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXEC << 8)))
+            break; // the real sqlite3, not yet run
+        signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+    }
+    fs::remove(database);
+    fs::create_symlink(outside, database);
+    ASSERT_EQ(::ptrace(PTRACE_DETACH, child, nullptr, 0), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+    EXPECT_TRUE(contentOf(outsideOf(layout())) == before) << "the database outside changed";
+}
 
 class LinkInsideTheRoot : public simtest::SimulatedMacTest {};
 
