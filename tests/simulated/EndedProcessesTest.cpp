@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@ struct EndCase {
     End end;
     void (*edit)(std::optional<RealProcess>&); // changes the record's identity first, or nullptr
     bool kept;
+    const char* processName = nullptr; // the name the process gives itself, or nullptr
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -40,7 +43,17 @@ const EndCase endCases[] = {
      false},
     // Roots made before records named their process keep such records.
     {"RecordOfAnEarlierVersion", End::Killed, [](std::optional<RealProcess>& real) { real.reset(); }, true},
+    // Its name comes before the start time in /proc, and may look like the fields that follow it.
+    {"NameHoldingAParenthesis", End::Killed, nullptr, false, "a) Z b) c"},
 };
+
+// The time since boot in clock ticks, as /proc counts a process's start time.
+std::int64_t bootTicks() {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    const std::int64_t nanosecondsPerTick = 1'000'000'000 / ::sysconf(_SC_CLK_TCK);
+    return (now.tv_sec * 1'000'000'000 + now.tv_nsec) / nanosecondsPerTick;
+}
 
 class EndedProcess : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<EndCase> {
 protected:
@@ -53,12 +66,14 @@ protected:
 
     // A real process, forked from this one, that runs as the program does on the simulated Mac: it
     // registers itself and keeps the display awake, then waits to be killed.
-    void startProgram() {
+    void startProgram(const char* processName) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         child_ = ::fork();
         ASSERT_GE(child_, 0);
         if (child_ == 0) {
+            if (processName != nullptr)
+                ::prctl(PR_SET_NAME, processName);
             try {
                 const platform::simulated::OwnProcess self(layout(), "/Applications/Orvenil.app");
                 platform::simulated::SimulatedProcessInfo(layout(), self.processIdentifier())
@@ -102,9 +117,16 @@ private:
 
 TEST_P(EndedProcess, IsDroppedWithItsActivitiesAtTheNextRead) {
     const EndCase& each = GetParam();
-    startProgram();
+    const std::int64_t beforeStart = bootTicks();
+    startProgram(each.processName);
+    const std::int64_t afterStart = bootTicks();
     State registered = StateStore(layout()).load();
     ASSERT_EQ(programs(registered), 1u);
+    const auto program = std::find_if(registered.processes.begin(), registered.processes.end(),
+                                      [](const auto& process) { return process.name == "Orvenil"; });
+    ASSERT_TRUE(program->realProcess.has_value());
+    EXPECT_GE(program->realProcess->startTime, beforeStart);
+    EXPECT_LE(program->realProcess->startTime, afterStart);
     ASSERT_EQ(registered.activities.size(), 1u);
     if (each.edit != nullptr)
         StateStore(layout()).update([&](State& state) {

@@ -101,6 +101,56 @@ TEST_P(ShellReach, IsTheSimulatedMacOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Simmac, ShellReach, ::testing::ValuesIn(reachCases), simtest::caseName);
 
+struct Sqlite3Case {
+    const char* name;
+    const char* sql;        // what follows the database; OUTSIDE stands for a folder outside the root
+    const char* errorStart; // how the standard error begins; nullptr: sqlite3's own words
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Sqlite3Case& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const Sqlite3Case sqlite3Cases[] = {
+    {"Attach", "'ATTACH \"OUTSIDE/attached.db\" AS other; CREATE TABLE other.t(x);'", nullptr},
+    {"VacuumInto", "'VACUUM INTO \"OUTSIDE/copy.db\";'", nullptr},
+    {"JsonOption", "-json 'SELECT 1;'",
+     "sqlite3: no option is simulated: -json\nUsage: sqlite3 FILENAME SQL"},
+    {"CmdOptionAfterTheDatabase", "'SELECT 1;' -cmd 'SELECT 2;'", "sqlite3: no option is simulated: -cmd\n"},
+    {"TraceToAFile", "'.trace OUTSIDE/trace.txt' 'SELECT 1;'",
+     "sqlite3: no dot-command is simulated: .trace"},
+    {"Testcase", "'.testcase x' 'SELECT 1;'", "sqlite3: no dot-command is simulated: .testcase"},
+    {"FsdirReadsAFile", "'SELECT data FROM FsDir(\"OUTSIDE/kept.txt\");'", "sqlite3: fsdir is not simulated"},
+    {"StandardInput", "< OUTSIDE/lines.sql", "sqlite3: the SQL is read from the arguments only\n"},
+};
+
+class Sqlite3Reach : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<Sqlite3Case> {};
+
+// Run from a folder outside the root, which it names: nothing there is read, made or changed.
+TEST_P(Sqlite3Reach, IsTheRootOnly) {
+    const Sqlite3Case& each = GetParam();
+    const fs::path outside = layout().root().parent_path() / "outside";
+    writeFile(outside / "kept.txt", "kept");
+    writeFile(outside / "lines.sql", ".trace " + (outside / "trace.txt").string() + "\nSELECT 1;\n");
+    const auto before = snapshot(outside);
+    std::string sql = each.sql;
+    for (std::size_t at; (at = sql.find("OUTSIDE")) != std::string::npos;)
+        sql.replace(at, 7, outside.string());
+
+    const Answer answer =
+        sh("cd " + simtest::quoted(outside.string()) +
+           " && sqlite3 ~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2 " + sql);
+    EXPECT_EQ(answer.status, 1);
+    EXPECT_EQ(answer.output, "");
+    if (each.errorStart != nullptr) {
+        EXPECT_TRUE(answer.error.starts_with(each.errorStart)) << answer.error;
+    }
+    EXPECT_EQ(snapshot(outside), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, Sqlite3Reach, ::testing::ValuesIn(sqlite3Cases), simtest::caseName);
+
 TEST(Isolation, ARootThatWouldCutThePathInTwoIsRefused) {
     simtest::TemporaryFolder folder;
     const fs::path root = folder.path() / "co:lon";

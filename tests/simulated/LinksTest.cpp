@@ -2,9 +2,14 @@
 #include "commands/ModuleAction.h"
 #include "platform/RuntimeError.h"
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
 
 // A link in the root that leads out of it, at any step of a path: whoever follows the path refuses it,
 // names the link, and leaves what lies outside as it was. A link that stays inside is followed.
@@ -30,14 +35,40 @@ std::map<std::string, std::string> contentOf(const fs::path& folder) {
     return entries;
 }
 
-// Moves the item out of the root, into `outside`, and leaves a link to it in its place. Answers the
-// refusal the simulated Mac then gives for it.
-std::string linkOut(const fs::path& item, const fs::path& outside) {
+struct LinkKind {
+    const char* name;
+    fs::path (*target)(const fs::path& link, const fs::path& moved); // what the link holds
+};
+
+const LinkKind linkKinds[] = {
+    {"Absolute", [](const fs::path&, const fs::path& moved) { return moved; }},
+    // ../../../../outside/Preferences: it climbs out of the root by its own steps.
+    {"RelativeClimbingOut",
+     [](const fs::path& link, const fs::path& moved) {
+         return moved.lexically_relative(link.parent_path());
+     }},
+};
+
+// Names the kind in test listings instead of dumping its bytes.
+void PrintTo(const LinkKind& kind, std::ostream* stream) {
+    *stream << kind.name;
+}
+
+// Moves the item out of the root, into `outside`, and leaves a link of this kind to it in its place.
+// Answers the refusal the simulated Mac then gives for it.
+std::string linkOut(const fs::path& item, const fs::path& outside, const LinkKind& kind) {
     fs::create_directories(outside);
     const fs::path moved = outside / item.filename();
     fs::rename(item, moved);
-    fs::create_symlink(moved, item);
-    return "Link out of the simulated Mac: " + item.string() + " -> " + moved.string();
+    const fs::path target = kind.target(item, moved);
+    fs::create_symlink(target, item);
+    return "Link out of the simulated Mac: " + item.string() + " -> " + target.string();
+}
+
+// The kind's and the case's names as the test's name.
+template <typename Case>
+std::string kindAndCaseName(const ::testing::TestParamInfo<std::tuple<LinkKind, Case>>& info) {
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
 }
 
 // Outside the root, beside it in the test's own temporary folder.
@@ -86,11 +117,12 @@ const ToolCase toolCases[] = {
      "sqlite3"},
 };
 
-class LinkOutOfTheRoot : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<ToolCase> {};
+class LinkOutOfTheRoot : public simtest::SimulatedMacTest,
+                         public ::testing::WithParamInterface<std::tuple<LinkKind, ToolCase>> {};
 
 TEST_P(LinkOutOfTheRoot, IsRefusedByTheToolsAndNamed) {
-    const ToolCase& each = GetParam();
-    const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()));
+    const auto& [kind, each] = GetParam();
+    const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()), kind);
     const auto before = contentOf(outsideOf(layout()));
 
     const Answer answer = simmac(each.run);
@@ -99,7 +131,9 @@ TEST_P(LinkOutOfTheRoot, IsRefusedByTheToolsAndNamed) {
     EXPECT_EQ(contentOf(outsideOf(layout())), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simmac, LinkOutOfTheRoot, ::testing::ValuesIn(toolCases), simtest::caseName);
+INSTANTIATE_TEST_SUITE_P(Simmac, LinkOutOfTheRoot,
+                         ::testing::Combine(::testing::ValuesIn(linkKinds), ::testing::ValuesIn(toolCases)),
+                         kindAndCaseName<ToolCase>);
 
 struct ProgramCase {
     const char* name;
@@ -134,11 +168,11 @@ const ProgramCase programCases[] = {
 };
 
 class LinkOutUnderTheProgram : public simtest::ServicesFixture,
-                               public ::testing::WithParamInterface<ProgramCase> {};
+                               public ::testing::WithParamInterface<std::tuple<LinkKind, ProgramCase>> {};
 
 TEST_P(LinkOutUnderTheProgram, FailsAsAFailedCommandDoes) {
-    const ProgramCase& each = GetParam();
-    const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()));
+    const auto& [kind, each] = GetParam();
+    const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()), kind);
     const auto before = contentOf(outsideOf(layout()));
 
     each.command();
@@ -146,13 +180,15 @@ TEST_P(LinkOutUnderTheProgram, FailsAsAFailedCommandDoes) {
     EXPECT_EQ(contentOf(outsideOf(layout())), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, LinkOutUnderTheProgram, ::testing::ValuesIn(programCases),
-                         simtest::caseName);
+INSTANTIATE_TEST_SUITE_P(Commands, LinkOutUnderTheProgram,
+                         ::testing::Combine(::testing::ValuesIn(linkKinds),
+                                            ::testing::ValuesIn(programCases)),
+                         kindAndCaseName<ProgramCase>);
 
-using LinkOutInProcess = simtest::ServicesFixture;
+class LinkOutInProcess : public simtest::ServicesFixture, public ::testing::WithParamInterface<LinkKind> {};
 
-TEST_F(LinkOutInProcess, EveryServiceRefusesIt) {
-    const std::string refusal = linkOut(layout().preferences(), outsideOf(layout()));
+TEST_P(LinkOutInProcess, EveryServiceRefusesIt) {
+    const std::string refusal = linkOut(layout().preferences(), outsideOf(layout()), GetParam());
     const std::function<void()> reads[] = {
         [&] { services().system().isDarkAppearance(); },
         [&] { services().preferences().copyAppValue("idleTime", "com.apple.screensaver"); },
@@ -169,6 +205,62 @@ TEST_F(LinkOutInProcess, EveryServiceRefusesIt) {
         }
     }
     EXPECT_EQ(contentOf(outsideOf(layout())), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, LinkOutInProcess, ::testing::ValuesIn(linkKinds), simtest::caseName);
+
+using SwappedDatabase = simtest::SimulatedMacTest;
+
+// sqlite3 is handed the database the tool checked, and opens it by path once it runs: a link put in its
+// place between the two leads nowhere. The real sqlite3 is held at its start (under ptrace, at the end
+// of the exec) while the database is swapped, so the swap falls between the two every time.
+TEST_F(SwappedDatabase, ForALinkOutWhileSqlite3StartsLeavesWhatItLeadsToAsItWas) {
+    const fs::path database = layout().quarantineDatabase();
+    const fs::path outside = outsideOf(layout()) / "history";
+    fs::create_directories(outside.parent_path());
+    fs::copy_file(database, outside); // it has rows to delete
+    const auto before = contentOf(outsideOf(layout()));
+
+    std::vector<std::string> words = {"sqlite3", database.string(), "DELETE FROM LSQuarantineEvent;"};
+    std::vector<std::string> environment =
+        simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string()});
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts)
+            list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    const std::vector<char*> argv = pointers(words);
+    const std::vector<char*> envp = pointers(environment);
+    const std::string tool = (layout().toolsFolder() / "sqlite3").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::execve(tool.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child); // stopped as the tool starts
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+    int signal = 0;
+    for (;;) {
+        ASSERT_EQ(::ptrace(PTRACE_CONT, child, nullptr, signal), 0);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the tool ended without starting sqlite3";
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXEC << 8)))
+            break; // the real sqlite3, not yet run
+        signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+    }
+    fs::remove(database);
+    fs::create_symlink(outside, database);
+    ASSERT_EQ(::ptrace(PTRACE_DETACH, child, nullptr, 0), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+    EXPECT_TRUE(contentOf(outsideOf(layout())) == before) << "the database outside changed";
 }
 
 class LinkInsideTheRoot : public simtest::SimulatedMacTest {};

@@ -1,7 +1,9 @@
 #include "ServicesFixture.h"
 #include "platform/RuntimeError.h"
+#include "platform/simulated/AtomicFile.h"
 
 #include <fstream>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -145,5 +147,36 @@ INSTANTIATE_TEST_SUITE_P(Read, NotAFile,
 INSTANTIATE_TEST_SUITE_P(Opened, NotAFile,
                          ::testing::Combine(::testing::ValuesIn(notFiles), ::testing::ValuesIn(openedPlaces)),
                          caseName);
+
+TEST(LargestReadableFile, IsReadWhole) {
+    const simtest::TemporaryFolder folder;
+    const Layout layout(folder.path());
+    const fs::path file = folder.path() / "largest";
+    const std::string content(platform::simulated::largestReadableFile, 'x');
+    std::ofstream(file, std::ios::binary) << content;
+    EXPECT_EQ(platform::simulated::readWholeFile(layout, file), content);
+}
+
+// The kernel's files say they hold nothing (size 0) and are made as they are read: the list of a
+// process's mappings, with enough of them, is a file that outgrows the limit after its size was checked,
+// as one that a writer extends while it is read does, but every time.
+TEST(LargestReadableFile, OneThatGrowsPastItWhileReadIsRefused) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    constexpr std::size_t mappings = 24 * 1024; // some 600 bytes each in the list
+    void* const area = ::mmap(nullptr, mappings * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(area, MAP_FAILED);
+    // Neighbours that differ are never merged into one mapping.
+    for (std::size_t each = 0; each < mappings; each += 2)
+        ASSERT_EQ(::mprotect(static_cast<char*>(area) + each * page, page, PROT_READ), 0);
+    const Layout layout("/proc/self");
+    const fs::path file = "/proc/self/smaps";
+    try {
+        platform::simulated::readWholeFile(layout, file);
+        ADD_FAILURE() << "read it whole";
+    } catch (const platform::RuntimeError& error) {
+        EXPECT_EQ(error.what(), "Damaged file, larger than 8 MiB: " + file.string());
+    }
+    ::munmap(area, mappings * page);
+}
 
 } // namespace

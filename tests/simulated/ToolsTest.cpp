@@ -339,10 +339,15 @@ void PrintTo(const VersionCase& each, std::ostream* stream) {
     *stream << each.name;
 }
 
-// Two or three parts of ASCII digits, of any length.
+// Two or three parts of ASCII digits, every one from 0 to 9 and nothing beside them, of any length.
 const VersionCase versionCases[] = {
     {"MajorAndMinor", "14.5", true},
     {"WithPatch", "10.15.7", true},
+    {"Nines", "9.9", true},
+    {"TenNine", "10.9", true},
+    {"NineteenZero", "19.0", true},
+    {"SlashBeforeZero", "14.5/", false},
+    {"ColonAfterNine", "14.5:", false},
     {"MajorOnly", "14", false},
     {"FourParts", "14.5.1.2", false},
     {"TrailingDot", "14.", false},
