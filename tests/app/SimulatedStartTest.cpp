@@ -281,7 +281,7 @@ enum class Change {
 
 struct Step {
     Change change;
-    std::optional<bool> darkAfter; // none: whatever a root that is gone shows
+    std::optional<bool> darkAfter; // none: what a root that is gone shows is no matter
 };
 
 struct Replacement {
@@ -349,10 +349,12 @@ TEST_P(AppearanceAfterReplacement, TheMenuFollowsTheAppearance) {
     for (const auto& [change, darkAfter] : replacement.steps) {
         SCOPED_TRACE("step " + std::to_string(++step));
         make(change);
-        if (darkAfter) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(*darkAfter); }, 30000))
-                << "the menu does not show the " << (*darkAfter ? "dark" : "light") << " appearance";
+        if (!darkAfter) {
+            QTest::qWait(1000); // the watch sees the folders go before they are made again
+            continue;
         }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(*darkAfter); }, 30000))
+            << "the menu does not show the " << (*darkAfter ? "dark" : "light") << " appearance";
     }
 }
 
