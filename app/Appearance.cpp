@@ -83,9 +83,7 @@ AppearanceWatch::AppearanceWatch(const std::filesystem::path& root,
     : folders_(foldersDownTo(root, preferencesFolder))
     , dark_(platform::services().system().isDarkAppearance()) {
     const std::filesystem::path below = preferencesFolder.lexically_relative(root);
-    const auto rootAt =
-        folders_.size() - 1 - static_cast<std::size_t>(std::distance(below.begin(), below.end()));
-    rootParent_ = rootAt > 0 ? rootAt - 1 : 0;
+    root_ = folders_.size() - 1 - static_cast<std::size_t>(std::distance(below.begin(), below.end()));
     Appearance::follow(dark_);
     arm();
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
@@ -115,7 +113,7 @@ void AppearanceWatch::arm() {
         watcher_.removePaths(previous);
     watched_.clear();
     preferences_.clear();
-    std::size_t top = rootParent_;
+    std::size_t top = root_ > 0 ? root_ - 1 : 0;
     while (top > 0 && !isFolder(folders_[top]))
         --top;
     QStringList names;
@@ -133,6 +131,8 @@ void AppearanceWatch::arm() {
 }
 
 void AppearanceWatch::check(bool movedMeanwhile) {
+    if (!isFolder(folders_[root_]))
+        return; // a Mac that is gone has no appearance to follow, nor a menu to build: compared once back
     const bool dark = platform::services().system().isDarkAppearance();
     if (dark == dark_ && !movedMeanwhile)
         return;

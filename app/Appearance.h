@@ -38,7 +38,7 @@ private:
     void check(bool movedMeanwhile = false);
 
     std::vector<std::filesystem::path> folders_; // from "/" down to the preferences folder
-    std::size_t rootParent_ = 0;                 // its place in folders_
+    std::size_t root_ = 0;                       // the root's place in folders_
     std::vector<WatchedFolder> watched_;         // a run of folders_, as they stood when last set up
     QString preferences_;                        // the preferences folder's name in watched_, if it is there
     QFileSystemWatcher watcher_;
