@@ -23,7 +23,8 @@ void follow(bool dark);
 // itself may be replaced too (a reset swaps the whole root, a folder is removed and made again, or made only
 // later), so every folder from the root's parent down to it is watched as well, or, while the root's parent
 // is missing, the nearest folder above it that exists: when one of them changes the watch is set up again on
-// whatever now stands at those paths, and the appearance compared at once.
+// whatever now stands at those paths, and the appearance compared at once (not while the root is gone: a
+// Mac that is not there has no appearance to follow).
 // Each item takes its icon from the appearance of the moment it is made, so a build during which the
 // appearance was written is followed by one more, however many writes came and whatever they left.
 class AppearanceWatch final : public QObject {
