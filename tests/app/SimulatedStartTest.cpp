@@ -233,7 +233,7 @@ TEST_P(AppearanceWrittenDuringBuild, OneMoreBuildShowsTheAppearanceAtRest) {
         << "no build after the one the writes came in; builds: " << builds();
     EXPECT_TRUE(pending.empty()) << "a write's line did not run";
     QTest::qWait(1500); // room for a build too many
-    EXPECT_EQ(builds(), 3u) << "one build for the switch, one more for every write during it";
+    EXPECT_EQ(builds(), 3u) << "one build for the switch, and one more for all the writes during it";
     EXPECT_TRUE(menuShows(each.darkAtRest));
 
     const std::vector<ItemLook> shown = menuLook(*AppInspector::menu(app()));
