@@ -38,6 +38,13 @@ public:
     // has ended, since the handler goes on with its item and the menu may still be delivering the click.
     void clicked(const std::function<void()>& handler);
 
+signals:
+    // Around every build that runs (one asked for while another runs comes after it, with a pair of its own),
+    // so the appearance watch can tell whether the appearance was written while the items took their icons.
+    void buildStarted();
+    void buildEnded();
+
+public:
     // The items that a click relabels, as the last build made them.
     Item MaskMenubar;
     Item QuitMenu;

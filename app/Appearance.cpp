@@ -4,7 +4,6 @@
 #include "MenuStyle.h"
 #include "platform/Services.h"
 
-#include <QFileInfo>
 #include <QPalette>
 
 namespace Appearance {
@@ -51,21 +50,30 @@ void follow(bool dark) {
 
 namespace {
 
-// The folders from the root's parent down to the preferences folder, the root taken as the folder it really
-// is: a root that is a link is replaced beside the folder it points to.
-QStringList foldersDownTo(const std::filesystem::path& root, const std::filesystem::path& preferencesFolder) {
+// Every folder from "/" down to the preferences folder, the root taken as the folder it really is: a root
+// that is a link is replaced beside the folder it points to.
+std::vector<std::filesystem::path> foldersDownTo(const std::filesystem::path& root,
+                                                 const std::filesystem::path& preferencesFolder) {
     std::error_code error;
     std::filesystem::path realRoot = std::filesystem::weakly_canonical(root, error);
     if (error)
         realRoot = root;
-    QStringList folders{QString::fromStdString(realRoot.parent_path().string())};
-    std::filesystem::path folder = realRoot;
-    folders.append(QString::fromStdString(folder.string()));
+    std::vector<std::filesystem::path> folders;
+    std::filesystem::path folder;
+    for (const std::filesystem::path& step : realRoot) {
+        folder /= step;
+        folders.push_back(folder);
+    }
     for (const std::filesystem::path& step : preferencesFolder.lexically_relative(root)) {
         folder /= step;
-        folders.append(QString::fromStdString(folder.string()));
+        folders.push_back(folder);
     }
     return folders;
+}
+
+bool isFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
 }
 
 } // namespace
@@ -74,36 +82,59 @@ AppearanceWatch::AppearanceWatch(const std::filesystem::path& root,
                                  const std::filesystem::path& preferencesFolder)
     : folders_(foldersDownTo(root, preferencesFolder))
     , dark_(platform::services().system().isDarkAppearance()) {
+    const std::filesystem::path below = preferencesFolder.lexically_relative(root);
+    root_ = folders_.size() - 1 - static_cast<std::size_t>(std::distance(below.begin(), below.end()));
     Appearance::follow(dark_);
     arm();
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
         App().guarded([&] {
-            if (folder != folders_.back()) // a folder on the way: the one below it may have been replaced
+            if (folder != preferences_) // a folder on the way: the one below it may have been replaced
                 arm();
             check();
+        });
+    });
+    connect(&App(), &App::buildStarted, this, [this] { atBuildStart_.emplace(folders_.back()); });
+    connect(&App(), &App::buildEnded, this, [this] {
+        App().guarded([this] {
+            const bool written = atBuildStart_ && !atBuildStart_->unchanged();
+            atBuildStart_.reset();
+            if (written)
+                check(true);
         });
     });
 }
 
 void AppearanceWatch::arm() {
     // Paths are watched by what stands there when they are added, and a removed one is dropped: all are
-    // taken off and the existing ones added again.
-    const QStringList watched = watcher_.directories();
-    if (!watched.isEmpty())
-        watcher_.removePaths(watched);
-    QStringList existing;
-    for (const QString& folder : folders_) {
-        if (!QFileInfo(folder).isDir())
-            break; // nothing below it can exist: its creation is what the last one watched tells
-        existing.append(folder);
+    // taken off and the existing ones added again, from the root's parent down, or from the nearest folder
+    // above it that exists, whose change tells when the next one is made again.
+    const QStringList previous = watcher_.directories();
+    if (!previous.isEmpty())
+        watcher_.removePaths(previous);
+    watched_.clear();
+    preferences_.clear();
+    std::size_t top = root_ > 0 ? root_ - 1 : 0;
+    while (top > 0 && !isFolder(folders_[top]))
+        --top;
+    QStringList names;
+    for (std::size_t each = top; each < folders_.size() && isFolder(folders_[each]); ++each) {
+        WatchedFolder folder(folders_[each]);
+        if (folder.name().isEmpty())
+            break;
+        names.append(folder.name());
+        watched_.push_back(std::move(folder));
+        if (each + 1 == folders_.size())
+            preferences_ = names.back();
     }
-    if (!existing.isEmpty())
-        watcher_.addPaths(existing);
+    if (!names.isEmpty())
+        watcher_.addPaths(names);
 }
 
-void AppearanceWatch::check() {
+void AppearanceWatch::check(bool movedMeanwhile) {
+    if (!isFolder(folders_[root_]))
+        return; // a Mac that is gone has no appearance to follow, nor a menu to build: compared once back
     const bool dark = platform::services().system().isDarkAppearance();
-    if (dark == dark_)
+    if (dark == dark_ && !movedMeanwhile)
         return;
     dark_ = dark;
     Appearance::follow(dark);

@@ -93,11 +93,13 @@ void App::buildMenu() {
     }
     building_ = true;
     const auto ended = qScopeGuard([this] {
+        emit buildEnded(); // may ask for one more
         building_ = false;
         if (std::exchange(buildAgain_, false))
             QMetaObject::invokeMethod(
                 this, [this] { guarded([this] { buildMenu(); }); }, Qt::QueuedConnection);
     });
+    emit buildStarted();
     if (clicksRunning_ > 0)
         keepUntilClicksEnd();
     // The new item replaces the old one, whose destructor takes it out of the tray.

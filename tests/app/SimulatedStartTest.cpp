@@ -4,9 +4,12 @@
 #include "simulated/ServicesFixture.h"
 #include "support/CaseName.h"
 
+#include <QMenu>
 #include <QPalette>
 #include <QtCore/qtestsupport_core.h>
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,9 +20,39 @@ using platform::DialogButton;
 
 class SimulatedStart : public simtest::ServicesFixture {
 protected:
+    explicit SimulatedStart(const std::filesystem::path& rootInFolder = "mac root")
+        : ServicesFixture(rootInFolder) {}
+
     class App& app() {
         return app_.get();
     }
+
+    // simmac with these arguments on this root (the one given, else the test's), which must succeed.
+    void simmac(const std::vector<std::string>& arguments, const std::filesystem::path& root = {}) {
+        const simtest::Answer answer = simtest::runSimmac(
+            arguments, simtest::environmentWith(
+                           {"ORVENIL_SIMULATED_MAC=" + (root.empty() ? layout().root() : root).string()}));
+        ASSERT_EQ(answer.status, 0) << answer.error;
+    }
+
+    void setDark(bool dark) {
+        simmac(
+            {"sh", "-c",
+             dark ? "defaults write -g AppleInterfaceStyle Dark" : "defaults delete -g AppleInterfaceStyle"});
+    }
+
+    // Whether the menu shows this appearance: the dark-mode item's title, an icon of the main menu and one of
+    // the Dock submenu, and the palette.
+    bool menuShows(bool dark) {
+        return app().DarkModeMenu->text() == (dark ? QStringLiteral("Désactiver le mode sombre")
+                                                   : QStringLiteral("Activer le mode sombre")) &&
+               imageOf(app().QuitMenu->icon()) == imageOf(NamedIcons::logout_exit, dark) &&
+               imageOf(app().sma->icon()) == imageOf(NamedIcons::Dock_Align_Down, dark) &&
+               (QApplication::palette().color(QPalette::Window).lightness() < 128) == dark;
+    }
+
+    // How many builds have run: each leaves five entries of the Dock submenu.
+    std::size_t builds() { return AppInspector::items(app()).size() / 5; }
 
     // The program's own process on the simulated Mac.
     platform::simulated::SimulatedProcess ownProcess() {
@@ -114,18 +147,147 @@ TEST_F(SimulatedStart, AppearanceSwitchByAnotherToolRebuildsTheMenu) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Each item takes its icon from the appearance of the moment it is made. Another tool writes the appearance
+// while a build runs, before chosen probes' lines: once the build has ended, one more comes, however many
+// writes came, and the menu shows the appearance at rest everywhere, as a build made at rest does.
+struct Write {
+    const std::string* beforeLine; // a probe's
+    bool dark;
+};
+
+struct WritesDuringBuild {
+    const char* name;
+    std::vector<Write> writes; // during the build that the switch to dark starts, in the order of the lines
+    bool darkAtRest;
+};
+
+// Runs `before` ahead of every command line, on the main thread, while the build waits for the line.
+class BeforeEachLine final : public platform::ForwardingServices {
+public:
+    BeforeEachLine(platform::Services& inner, std::function<void(const std::string&)> before)
+        : ForwardingServices(inner)
+        , before_(std::move(before)) {}
+
+    std::unique_ptr<platform::Shell> newShell() override {
+        return std::make_unique<Shell>(ForwardingServices::newShell(), before_);
+    }
+
+private:
+    class Shell final : public platform::Shell {
+    public:
+        Shell(std::unique_ptr<platform::Shell> inner, const std::function<void(const std::string&)>& before)
+            : inner_(std::move(inner))
+            , before_(before) {}
+
+        platform::ShellRun run(const std::string& commandLine) override {
+            before_(commandLine);
+            return inner_->run(commandLine);
+        }
+
+    private:
+        std::unique_ptr<platform::Shell> inner_;
+        const std::function<void(const std::string&)>& before_;
+    };
+
+    std::function<void(const std::string&)> before_;
+};
+
+// What every item of the menu and of its Dock submenu shows.
+struct ItemLook {
+    QString title;
+    QImage icon;
+};
+
+std::vector<ItemLook> menuLook(const QMenu& menu) {
+    std::vector<ItemLook> look;
+    for (const QAction* action : menu.actions()) {
+        look.push_back({action->text(), imageOf(action->icon())});
+        if (action->menu() != nullptr) {
+            for (const ItemLook& entry : menuLook(*action->menu()))
+                look.push_back(entry);
+        }
+    }
+    return look;
+}
+
+class AppearanceWrittenDuringBuild : public SimulatedStart,
+                                     public ::testing::WithParamInterface<WritesDuringBuild> {};
+
+TEST_P(AppearanceWrittenDuringBuild, OneMoreBuildShowsTheAppearanceAtRest) {
+    const WritesDuringBuild& each = GetParam();
+    std::deque<Write> pending;
+    BeforeEachLine writing(platform::services(), [&](const std::string& line) {
+        if (!pending.empty() && line == *pending.front().beforeLine) {
+            setDark(pending.front().dark);
+            pending.pop_front();
+        }
+    });
+    platform::ScopedServices installed(writing);
+    AppearanceWatch watch(layout().root(), layout().preferences());
+    app().guarded([this] { app().Event_Opening(); });
+    ASSERT_TRUE(menuShows(false));
+
+    pending.assign(each.writes.begin(), each.writes.end());
+    setDark(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return builds() >= 3; }, 30000))
+        << "no build after the one the writes came in; builds: " << builds();
+    EXPECT_TRUE(pending.empty()) << "a write's line did not run";
+    QTest::qWait(1500); // room for a build too many
+    EXPECT_EQ(builds(), 3u) << "one build for the switch, and one more for all the writes during it";
+    EXPECT_TRUE(menuShows(each.darkAtRest));
+
+    const std::vector<ItemLook> shown = menuLook(*AppInspector::menu(app()));
+    AppInspector::buildMenu(app());
+    const std::vector<ItemLook> atRest = menuLook(*AppInspector::menu(app()));
+    ASSERT_EQ(shown.size(), atRest.size());
+    for (std::size_t item = 0; item < shown.size(); ++item) {
+        EXPECT_EQ(shown[item].title, atRest[item].title);
+        EXPECT_TRUE(shown[item].icon == atRest[item].icon)
+            << "\"" << shown[item].title.toStdString() << "\" shows another icon than at rest";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Watch, AppearanceWrittenDuringBuild,
+    ::testing::Values(WritesDuringBuild{"AwayAndBackAroundTheDockSubmenu",
+                                        {{&probeLines::menuBar, false}, {&probeLines::dockEdge, true}},
+                                        true},
+                      WritesDuringBuild{"AwayAndBackAroundTheFinderRows",
+                                        {{&probeLines::hiddenFiles, false}, {&probeLines::darkMode, true}},
+                                        true},
+                      WritesDuringBuild{"SevenSwitchesEndingLight",
+                                        {{&probeLines::desktopIcons, false},
+                                         {&probeLines::menuBar, true},
+                                         {&probeLines::dockEdge, false},
+                                         {&probeLines::hiddenFiles, true},
+                                         {&probeLines::extensions, false},
+                                         {&probeLines::sound, true},
+                                         {&probeLines::microphone, false}},
+                                        false}),
+    testsupport::caseName);
+
 // The watch follows the Preferences folder wherever it is replaced, and compares the appearance whenever it
 // is set up again: the menu shows the appearance the simulated Mac holds after each step. Each case ends with
 // two switches, since the first may come before the watch has seen the replacement.
-enum class Change { Reset, RemovePreferences, MakePreferences, SwitchToDark, SwitchToLight };
+enum class Change {
+    Reset,
+    RemovePreferences,
+    MakePreferences,
+    RemoveParent,
+    RemoveGrandparent,
+    SwitchToDark,
+    SwitchToLight
+};
 
 struct Step {
     Change change;
-    bool darkAfter;
+    std::optional<bool> darkAfter; // none: what a root that is gone shows is no matter
 };
 
 struct Replacement {
     const char* name;
+    const char* rootInFolder;
+    bool linkedRoot; // the program and the tools know the root by a link to it in another folder
     bool startsDark;
     bool preferencesMissingAtStart; // when the watch is set up
     std::vector<Step> steps;
@@ -133,16 +295,18 @@ struct Replacement {
 
 class AppearanceAfterReplacement : public SimulatedStart, public ::testing::WithParamInterface<Replacement> {
 protected:
-    void simmac(const std::vector<std::string>& arguments) {
-        const simtest::Answer answer = simtest::runSimmac(
-            arguments, simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string()}));
-        ASSERT_EQ(answer.status, 0) << answer.error;
+    AppearanceAfterReplacement()
+        : SimulatedStart(GetParam().rootInFolder) {}
+
+    // The root as the program and the tools know it.
+    std::filesystem::path knownRoot() const {
+        return GetParam().linkedRoot ? temporaryFolder() / "elsewhere" / "mac" : layout().root();
     }
 
     void make(Change change) {
         switch (change) {
         case Change::Reset:
-            simmac({"init"});
+            simmac({"init"}, knownRoot());
             return;
         case Change::RemovePreferences:
             std::filesystem::remove_all(layout().preferences());
@@ -150,30 +314,34 @@ protected:
         case Change::MakePreferences:
             std::filesystem::create_directory(layout().preferences());
             return;
+        case Change::RemoveParent:
+            std::filesystem::remove_all(layout().root().parent_path());
+            return;
+        case Change::RemoveGrandparent:
+            std::filesystem::remove_all(layout().root().parent_path().parent_path());
+            return;
         case Change::SwitchToDark:
-            simmac({"sh", "-c", "defaults write -g AppleInterfaceStyle Dark"});
+            setDark(true);
             return;
         case Change::SwitchToLight:
-            simmac({"sh", "-c", "defaults delete -g AppleInterfaceStyle"});
+            setDark(false);
             return;
         }
-    }
-
-    bool menuShows(bool dark) {
-        return app().DarkModeMenu->text() == (dark ? QStringLiteral("Désactiver le mode sombre")
-                                                   : QStringLiteral("Activer le mode sombre")) &&
-               imageOf(app().QuitMenu->icon()) == imageOf(NamedIcons::logout_exit, dark) &&
-               (QApplication::palette().color(QPalette::Window).lightness() < 128) == dark;
     }
 };
 
 TEST_P(AppearanceAfterReplacement, TheMenuFollowsTheAppearance) {
     const Replacement& replacement = GetParam();
+    if (replacement.linkedRoot) {
+        std::filesystem::create_directory(knownRoot().parent_path());
+        std::filesystem::create_directory_symlink(layout().root(), knownRoot());
+    }
     if (replacement.startsDark)
-        simmac({"sh", "-c", "defaults write -g AppleInterfaceStyle Dark"});
+        setDark(true);
     if (replacement.preferencesMissingAtStart)
         std::filesystem::remove_all(layout().preferences());
-    AppearanceWatch watch(layout().root(), layout().preferences());
+    const std::filesystem::path known = knownRoot();
+    AppearanceWatch watch(known, known / layout().preferences().lexically_relative(layout().root()));
     app().guarded([this] { app().Event_Opening(); });
     ASSERT_TRUE(menuShows(replacement.startsDark));
 
@@ -181,31 +349,64 @@ TEST_P(AppearanceAfterReplacement, TheMenuFollowsTheAppearance) {
     for (const auto& [change, darkAfter] : replacement.steps) {
         SCOPED_TRACE("step " + std::to_string(++step));
         make(change);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(darkAfter); }, 30000))
-            << "the menu does not show the " << (darkAfter ? "dark" : "light") << " appearance";
+        if (!darkAfter) {
+            QTest::qWait(1000); // the watch sees the folders go before they are made again
+            continue;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(*darkAfter); }, 30000))
+            << "the menu does not show the " << (*darkAfter ? "dark" : "light") << " appearance";
     }
 }
 
+const Step reset{Change::Reset, false};
 const Step toDark{Change::SwitchToDark, true};
 const Step toLight{Change::SwitchToLight, false};
+const char* const deepRoot = "a/b/mac root";
+const char* const notUtf8Root = "caf\xe9-\xff/mac root"; // not text in any UTF-8 locale
 
 INSTANTIATE_TEST_SUITE_P(
     Watch, AppearanceAfterReplacement,
     ::testing::Values(
-        Replacement{"ResetThenSwitches", false, false, {{Change::Reset, false}, toDark, toLight}},
-        Replacement{"TwoResetsThenSwitches",
-                    false,
-                    false,
-                    {{Change::Reset, false}, {Change::Reset, false}, toDark, toLight}},
-        Replacement{"StartedDarkThenReset", true, false, {{Change::Reset, false}, toDark, toLight}},
+        Replacement{"ResetThenSwitches", deepRoot, false, false, false, {reset, toDark, toLight}},
+        Replacement{"TwoResetsThenSwitches", deepRoot, false, false, false, {reset, reset, toDark, toLight}},
+        Replacement{"StartedDarkThenReset", deepRoot, false, true, false, {reset, toDark, toLight}},
         Replacement{"PreferencesRemovedAndMadeAgainThenSwitches",
+                    deepRoot,
+                    false,
                     false,
                     false,
                     {{Change::RemovePreferences, false}, {Change::MakePreferences, false}, toDark, toLight}},
         Replacement{"PreferencesMadeLaterThenSwitches",
+                    deepRoot,
+                    false,
                     false,
                     true,
-                    {{Change::MakePreferences, false}, toDark, toLight}}),
+                    {{Change::MakePreferences, false}, toDark, toLight}},
+        Replacement{"ParentRemovedThenReset",
+                    deepRoot,
+                    false,
+                    false,
+                    false,
+                    {{Change::RemoveParent, std::nullopt}, reset, toDark, toLight}},
+        Replacement{"GrandparentRemovedThenReset",
+                    deepRoot,
+                    false,
+                    false,
+                    false,
+                    {{Change::RemoveGrandparent, std::nullopt}, reset, toDark, toLight}},
+        Replacement{"StartedDarkParentRemovedThenReset",
+                    deepRoot,
+                    false,
+                    true,
+                    false,
+                    {{Change::RemoveParent, std::nullopt}, reset, toDark, toLight}},
+        Replacement{"LinkedRootResetThenSwitches", deepRoot, true, false, false, {reset, toDark, toLight}},
+        Replacement{"NotUtf8RootSwitchesThenParentRemovedThenReset",
+                    notUtf8Root,
+                    false,
+                    false,
+                    false,
+                    {toDark, toLight, {Change::RemoveParent, std::nullopt}, reset, toDark, toLight}}),
     testsupport::caseName);
 
 } // namespace

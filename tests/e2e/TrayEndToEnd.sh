@@ -120,5 +120,29 @@ wait "$orvenil" || status=$?
 orvenil=
 expect "exit status after Quitter" "$status" 0
 
+# A second Mac whose root's parent is removed while Orvenil runs there, then made again by a reset: the
+# watch climbs to the nearest folder left and comes back down, so the next switch rebuilds the menu, which
+# then offers the way back to light.
+deep_root=$(dirname "$ORVENIL_SIMULATED_MAC")/a/root
+ORVENIL_SIMULATED_MAC=$deep_root "$simmac" init >/dev/null
+ORVENIL_SIMULATED_MAC=$deep_root "$bin" 2>/dev/null &
+orvenil=$!
+wait_for_tray_icon
+rm -rf "$(dirname "$deep_root")"
+sleep 1 # Orvenil sees the folders go before they are made again
+ORVENIL_SIMULATED_MAC=$deep_root "$simmac" init >/dev/null
+ORVENIL_SIMULATED_MAC=$deep_root mac 'defaults write -g AppleInterfaceStyle Dark' >/dev/null
+rebuilt=no
+wait_for_tray_icon new && rebuilt=yes
+expect "a new status item after a switch once the root's parent was made again" "$rebuilt" yes
+if [[ $rebuilt == yes ]]; then
+    walk_menu Up 6 Return
+    expect "the menu follows the appearance once the root's parent was made again" \
+        "$(ORVENIL_SIMULATED_MAC=$deep_root appearance)" light
+fi
+kill "$orvenil"
+wait "$orvenil" || true
+orvenil=
+
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

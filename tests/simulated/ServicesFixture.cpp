@@ -2,8 +2,8 @@
 
 namespace simtest {
 
-ServicesFixture::ServicesFixture()
-    : layout_(folder_.path() / "mac root")
+ServicesFixture::ServicesFixture(const std::filesystem::path& rootInFolder)
+    : layout_(folder_.path() / rootInFolder)
     , services_(layout_, messages)
     , installed_(services_) {}
 

@@ -19,7 +19,10 @@ namespace simtest {
 // developer has exported (a test sets its own on top).
 class ServicesFixture : public ::testing::Test {
 protected:
-    ServicesFixture();
+    // The root lies at this relative path inside the temporary folder.
+    explicit ServicesFixture(const std::filesystem::path& rootInFolder = "mac root");
+
+    const std::filesystem::path& temporaryFolder() const { return folder_.path(); }
 
     const platform::simulated::Layout& layout() const { return layout_; }
     platform::simulated::SimulatedServices& services() { return services_; }
