@@ -136,6 +136,17 @@ TEST_F(UpdateCheckOnSimulatedMac, NoRequestLeavesWhenTheNetworkIsUnreachable) {
                                                    "jour."}}));
 }
 
+// Only the last reply's body is the published version: a redirect's own page never reaches it.
+TEST_F(UpdateCheckOnSimulatedMac, ARedirectsBodyIsNoPartOfTheVersion) {
+    server.setReply("/auto-update/orv/version.txt",
+                    {301, "<html><body>Moved 1.</body></html>\n", true, "Location: /new/version.txt\r\n"});
+    server.setReply("/new/version.txt", {200, "9.9.9"});
+    UpdateCheck::check(1, 9, 0);
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(messages.shown,
+              (std::vector<Message>{{Channel::Dialog, "Une version plus récente (9.9.9) est disponible."}}));
+}
+
 class UpdateCheckWithErrorStatus : public UpdateCheckOnSimulatedMac {
 protected:
     UpdateCheckWithErrorStatus()
