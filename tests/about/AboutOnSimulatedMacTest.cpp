@@ -107,6 +107,21 @@ TEST_F(LaunchAtLoginOnSimulatedMac, BothFailuresAreReportedWithTheListsError) {
               (std::vector<Message>{{Channel::Box, "Error: -60"}, {Channel::Box, "Failed: -60"}}));
 }
 
+// A list that cannot be written (its lock a folder, which no one can take): the same boxes, with ioErr.
+TEST_F(LaunchAtLoginOnSimulatedMac, AListThatCannotBeWrittenReportsAnIOError) {
+    holdLoginItems({launchOrvenil});
+    std::filesystem::remove(layout().lockFile());
+    std::filesystem::create_directory(layout().lockFile());
+    EXPECT_TRUE(openAndClick(false));
+    box.valueChanged(true);
+    EXPECT_EQ(state().loginItems, Entries{launchOrvenil});
+    std::vector<Message> boxes;
+    std::copy_if(messages.shown.begin(), messages.shown.end(), std::back_inserter(boxes),
+                 [](const Message& each) { return each.channel == Channel::Box; });
+    EXPECT_EQ(boxes, (std::vector<Message>{{Channel::Box, "Error: -36"}, {Channel::Box, "Failed: -36"}}));
+    EXPECT_EQ(messages.shown.size(), 4u) << "one log line for each failure";
+}
+
 // The real HTTP client against a server of the test's own, addressed through the setting.
 class UpdateCheckOnSimulatedMac : public simtest::ServicesFixture {
 protected:
