@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <memory>
+#include <regex>
 #include <strings.h>
 
 namespace platform {
@@ -103,11 +104,24 @@ const char* info(CURL* handle, CURLINFO what) {
 
 using Clock = std::chrono::steady_clock;
 
+// libcurl counts in its message only the time of the hop it was on ("after 1994 milliseconds"): the
+// exchange's whole time since `start` is said instead, in libcurl's words where it gave some.
+[[noreturn]] void timedOut(const char* details, Clock::time_point start) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const std::string whole = "after " + std::to_string(elapsed) + " milliseconds";
+    static const std::regex hop("after [0-9]+ milliseconds");
+    const std::string message = details[0] != '\0' ? details : curl().easyStrerror(CURLE_OPERATION_TIMEDOUT);
+    throw RuntimeError(std::regex_search(message, hop)
+                           ? std::regex_replace(message, hop, whole, std::regex_constants::format_first_only)
+                           : message + " " + whole,
+                       CURLE_OPERATION_TIMEDOUT);
+}
+
 // What is left of the whole exchange's time for the next hop; never 0, which libcurl reads as no limit.
-long millisecondsLeft(Clock::time_point deadline) {
+long millisecondsLeft(Clock::time_point start, Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0)
-        fail(CURLE_OPERATION_TIMEDOUT, "");
+        timedOut("", start);
     return static_cast<long>(left.count());
 }
 
@@ -123,7 +137,8 @@ std::string CurlHttp::get(const std::string& url, std::chrono::seconds timeout) 
     // From here: loading libcurl on the first request is no part of the exchange. The first hop has the
     // whole time, as a request that is not redirected always had; the later ones what is left of it.
     const long whole = static_cast<long>(std::chrono::milliseconds(timeout).count());
-    const Clock::time_point deadline = Clock::now() + timeout;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + timeout;
     CURL* handle = easy.get();
     char details[CURL_ERROR_SIZE] = {};
     Transfer transfer;
@@ -147,7 +162,7 @@ std::string CurlHttp::get(const std::string& url, std::chrono::seconds timeout) 
         // libcurl itself refuses an address of another protocol, with its own message.
         set(handle, CURLOPT_PROTOCOLS_STR, protocols);
         set(handle, CURLOPT_URL, address.c_str());
-        const long left = redirects == 0 ? whole : millisecondsLeft(deadline);
+        const long left = redirects == 0 ? whole : millisecondsLeft(start, deadline);
         set(handle, CURLOPT_CONNECTTIMEOUT_MS, left);
         set(handle, CURLOPT_TIMEOUT_MS, left);
         transfer = {};
@@ -156,6 +171,8 @@ std::string CurlHttp::get(const std::string& url, std::chrono::seconds timeout) 
             // declared one.
             if (transfer.overLimit)
                 fail(CURLE_FILESIZE_EXCEEDED, "");
+            if (code == CURLE_OPERATION_TIMEDOUT)
+                timedOut(details, start);
             fail(code, details);
         }
         const char* next = info(handle, CURLINFO_REDIRECT_URL); // absolute, as libcurl would follow it

@@ -24,7 +24,8 @@ public:
     static constexpr std::size_t bodyLimit = 64 * 1024;
 
     // The RuntimeError carries libcurl's message and its CURLcode as number (CURLE_FAILED_INIT when
-    // libcurl cannot be loaded).
+    // libcurl cannot be loaded). The time-out is the whole exchange's, redirects included, and so is the
+    // time its message says.
     std::string get(const std::string& url, std::chrono::seconds timeout) override;
 
 private:

@@ -28,7 +28,7 @@ public:
     // A modal dialog; returns the button that closed it.
     virtual DialogButton showDialog(const Dialog& dialog) = 0;
 
-    // One line in the system log.
+    // One line in the system log. Never fails its caller: a line the log cannot take goes elsewhere.
     virtual void log(const std::string& line) = 0;
 };
 

@@ -19,7 +19,8 @@ class Preferences {
 public:
     virtual ~Preferences() = default;
 
-    // CFPreferencesCopyAppValue: the value the application domain resolves to, or none.
+    // CFPreferencesCopyAppValue: the value the application domain resolves to, or none (also when the
+    // preferences cannot be read).
     virtual std::optional<PreferenceValue> copyAppValue(const std::string& key,
                                                         const std::string& domain) = 0;
 

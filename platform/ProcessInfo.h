@@ -19,10 +19,10 @@ class ProcessInfo {
 public:
     virtual ~ProcessInfo() = default;
 
-    // beginActivityWithOptions:reason:
+    // beginActivityWithOptions:reason:; none when no activity could be begun.
     virtual std::shared_ptr<Activity> beginActivity(std::uint64_t options, const std::string& reason) = 0;
 
-    // endActivity:
+    // endActivity:; a failure is only logged.
     virtual void endActivity(const Activity& activity) = 0;
 };
 

@@ -18,6 +18,10 @@ namespace platform {
 
 // Everything the program asks of macOS, in one place. The program reaches it through services();
 // start-up installs the platform's own, tests install fakes with ScopedServices.
+// A service fails as its macOS namesake fails (an error code, nothing, false or 0, the reason in the
+// system log), so the caller's own error path runs; only the shell-command object, the file and folder
+// objects, the version test, the appearance and the HTTP client raise RuntimeError, as their namesakes in
+// the framework do.
 class Services {
 public:
     virtual ~Services() = default;

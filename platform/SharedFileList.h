@@ -24,7 +24,7 @@ class SharedFileList {
 public:
     virtual ~SharedFileList() = default;
 
-    // The items as they are now, in list order.
+    // The items as they are now, in list order; none when the list cannot be read.
     virtual std::vector<SharedFileListItem> snapshot() = 0;
 
     // Removes an item; the outcome is in lastError().

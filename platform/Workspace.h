@@ -27,10 +27,10 @@ class Workspace {
 public:
     virtual ~Workspace() = default;
 
-    // NSRunningApplication currentApplication: this program.
+    // NSRunningApplication currentApplication: this program, at least its process identifier.
     virtual RunningApplication currentApplication() = 0;
 
-    // The workspace's runningApplications, in the order the system gives.
+    // The workspace's runningApplications, in the order the system gives; none when they cannot be read.
     virtual std::vector<RunningApplication> runningApplications() = 0;
 
     // NSRunningApplication hide; answers whether the request was accepted.

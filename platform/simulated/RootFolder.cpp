@@ -115,6 +115,15 @@ void removeAbandonedBuilds(const fs::path& root) {
     }
 }
 
+// A part of the root that permissions or the like keep us from reading: said so, rather than taken for a
+// foreign folder that someone might then reset for nothing.
+void requireReadable(const fs::path& item, const std::error_code& error) {
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+        throw RuntimeError("Cannot read the simulated Mac's root: " + item.string() + ": " +
+                               std::strerror(error.value()),
+                           error.value());
+}
+
 [[noreturn]] void cannotCreate(const fs::path& root, int number) {
     throw RuntimeError("Cannot create the simulated Mac in " + root.string() + ": " + std::strerror(number),
                        number);
@@ -148,9 +157,13 @@ RootUse useOfRoot(const Layout& layout) {
     if (hasMark(root))
         return RootUse::Ours;
     std::error_code error;
-    if (!fs::exists(root, error) || fs::is_empty(root, error))
+    const bool vacant = !fs::exists(root, error) || fs::is_empty(root, error);
+    requireReadable(root, error);
+    if (vacant)
         return RootUse::Vacant;
-    if (!fs::is_regular_file(layout.stateFile(), error))
+    const bool hasState = fs::is_regular_file(layout.stateFile(), error);
+    requireReadable(layout.stateFile(), error);
+    if (!hasState)
         throw RuntimeError("Not a simulated Mac, and not empty: " + root.string());
     RootLock lock(layout);
     writeMark(layout);

@@ -16,7 +16,8 @@ enum class RootUse { Vacant, Ours };
 // What the root is to us. A simulated Mac is known by the mark that only seeding writes; a root made
 // before the mark existed is known by its state file, and gets the mark. Throws RuntimeError naming the
 // root for a link to nothing, something other than a folder, or a folder with other things in it, so a
-// mistyped root never has someone's files wiped or mixed with ours.
+// mistyped root never has someone's files wiped or mixed with ours; and naming what cannot be read, with
+// why, for a root (or its state file) that permissions keep us from reading.
 RootUse useOfRoot(const Layout& layout);
 
 // Throws RuntimeError, telling to run `simmac init`, when a seeded root lacks one of the folders that

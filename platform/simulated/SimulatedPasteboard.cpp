@@ -1,5 +1,6 @@
 #include "SimulatedPasteboard.h"
 
+#include "ServiceFailure.h"
 #include "StateStore.h"
 
 namespace platform::simulated {
@@ -8,12 +9,14 @@ SimulatedPasteboard::SimulatedPasteboard(const Layout& layout)
     : layout_(layout) {}
 
 std::int64_t SimulatedPasteboard::clearContents() {
-    return StateStore(layout_)
-        .update([](State& state) {
-            state.pasteboardItems.clear();
-            ++state.pasteboardChangeCount;
-        })
-        .pasteboardChangeCount;
+    return answerOrFail("NSPasteboard clearContents", std::int64_t{0}, [&] {
+        return StateStore(layout_)
+            .update([](State& state) {
+                state.pasteboardItems.clear();
+                ++state.pasteboardChangeCount;
+            })
+            .pasteboardChangeCount;
+    });
 }
 
 } // namespace platform::simulated

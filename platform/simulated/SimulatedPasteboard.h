@@ -10,7 +10,8 @@ class SimulatedPasteboard final : public platform::Pasteboard {
 public:
     explicit SimulatedPasteboard(const Layout& layout);
 
-    // Empties the contents and counts one change, as every clearContents does.
+    // Empties the contents and counts one change, as every clearContents does; 0 when the state cannot be
+    // changed (the reason is logged).
     std::int64_t clearContents() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "SimulatedPreferences.h"
 
 #include "PreferenceStore.h"
+#include "ServiceFailure.h"
 
 #include <utility>
 
@@ -35,23 +36,27 @@ SimulatedPreferences::SimulatedPreferences(const Layout& layout)
 
 std::optional<PreferenceValue> SimulatedPreferences::copyAppValue(const std::string& key,
                                                                   const std::string& domain) {
-    const PreferenceStore store(layout_);
-    const std::pair<std::string, PreferenceScope> searched[] = {
-        {domain, PreferenceScope::CurrentHost},
-        {domain, PreferenceScope::AnyHost},
-        {"NSGlobalDomain", PreferenceScope::CurrentHost},
-        {"NSGlobalDomain", PreferenceScope::AnyHost},
-    };
-    for (const auto& [where, scope] : searched) {
-        if (std::optional<Plist> value = store.read(where, key, scope))
-            return converted(value);
-    }
-    return std::nullopt;
+    return answerOrFail("CFPreferencesCopyAppValue", std::nullopt, [&]() -> std::optional<PreferenceValue> {
+        const PreferenceStore store(layout_);
+        const std::pair<std::string, PreferenceScope> searched[] = {
+            {domain, PreferenceScope::CurrentHost},
+            {domain, PreferenceScope::AnyHost},
+            {"NSGlobalDomain", PreferenceScope::CurrentHost},
+            {"NSGlobalDomain", PreferenceScope::AnyHost},
+        };
+        for (const auto& [where, scope] : searched) {
+            if (std::optional<Plist> value = store.read(where, key, scope))
+                return converted(value);
+        }
+        return std::nullopt;
+    });
 }
 
 std::optional<PreferenceValue> SimulatedPreferences::copyCurrentHostValue(const std::string& key,
                                                                           const std::string& domain) {
-    return converted(PreferenceStore(layout_).read(domain, key, PreferenceScope::CurrentHost));
+    return answerOrFail("CFPreferencesCopyValue", std::nullopt, [&] {
+        return converted(PreferenceStore(layout_).read(domain, key, PreferenceScope::CurrentHost));
+    });
 }
 
 } // namespace platform::simulated

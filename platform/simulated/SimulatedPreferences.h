@@ -5,7 +5,8 @@
 
 namespace platform::simulated {
 
-// CFPreferences on the simulated Mac's preference files, for the current user.
+// CFPreferences on the simulated Mac's preference files, for the current user. A file that cannot be read
+// (damaged, not a file) gives no value, as CFPreferences gives none; the reason is logged.
 class SimulatedPreferences final : public platform::Preferences {
 public:
     explicit SimulatedPreferences(const Layout& layout);

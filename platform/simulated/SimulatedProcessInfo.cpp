@@ -1,5 +1,6 @@
 #include "SimulatedProcessInfo.h"
 
+#include "ServiceFailure.h"
 #include "StateStore.h"
 
 namespace platform::simulated {
@@ -10,19 +11,23 @@ SimulatedProcessInfo::SimulatedProcessInfo(const Layout& layout, std::int64_t pr
 
 std::shared_ptr<Activity> SimulatedProcessInfo::beginActivity(std::uint64_t options,
                                                               const std::string& reason) {
-    std::int64_t identifier = 0;
-    StateStore(layout_).update([&](State& state) {
-        identifier = state.nextActivityIdentifier++;
-        state.activities.push_back(
-            {identifier, processIdentifier_, static_cast<std::int64_t>(options), reason});
+    return answerOrFail("NSProcessInfo beginActivityWithOptions:reason:", nullptr, [&] {
+        std::int64_t identifier = 0;
+        StateStore(layout_).update([&](State& state) {
+            identifier = state.nextActivityIdentifier++;
+            state.activities.push_back(
+                {identifier, processIdentifier_, static_cast<std::int64_t>(options), reason});
+        });
+        return std::make_shared<Activity>(Activity{static_cast<std::uint64_t>(identifier)});
     });
-    return std::make_shared<Activity>(Activity{static_cast<std::uint64_t>(identifier)});
 }
 
 void SimulatedProcessInfo::endActivity(const Activity& activity) {
-    StateStore(layout_).update([&](State& state) {
-        std::erase_if(state.activities, [&](const ProcessActivity& each) {
-            return each.identifier == static_cast<std::int64_t>(activity.id);
+    doOrLog("NSProcessInfo endActivity:", [&] {
+        StateStore(layout_).update([&](State& state) {
+            std::erase_if(state.activities, [&](const ProcessActivity& each) {
+                return each.identifier == static_cast<std::int64_t>(activity.id);
+            });
         });
     });
 }

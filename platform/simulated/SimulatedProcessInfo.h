@@ -11,9 +11,10 @@ class SimulatedProcessInfo final : public platform::ProcessInfo {
 public:
     SimulatedProcessInfo(const Layout& layout, std::int64_t processIdentifier);
 
+    // None when the state cannot be changed (the reason is logged).
     std::shared_ptr<Activity> beginActivity(std::uint64_t options, const std::string& reason) override;
 
-    // Ending an activity that is not running does nothing.
+    // Ending an activity that is not running does nothing; one that cannot be ended is logged.
     void endActivity(const Activity& activity) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "RootItem.h"
 #include "RootPaths.h"
+#include "ServiceFailure.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
 
@@ -48,64 +49,76 @@ SimulatedSharedFileList::SimulatedSharedFileList(const Layout& layout, SharedFil
     , kind_(kind) {}
 
 std::vector<SharedFileListItem> SimulatedSharedFileList::snapshot() {
-    State state = StateStore(layout_).load();
-    std::vector<SharedFileListItem> items;
-    for (const SharedFileEntry& entry : entriesOf(state, kind_))
-        items.push_back(itemOf(entry));
-    return items;
+    return answerOrFail("LSSharedFileListCopySnapshot", {}, [&] {
+        State state = StateStore(layout_).load();
+        std::vector<SharedFileListItem> items;
+        for (const SharedFileEntry& entry : entriesOf(state, kind_))
+            items.push_back(itemOf(entry));
+        return items;
+    });
 }
 
 void SimulatedSharedFileList::remove(SharedFileListItem item) {
-    bool removed = false;
-    std::int32_t refused = 0;
-    StateStore(layout_).update([&](State& state) {
-        if ((refused = refusal(state, kind_)) != 0)
-            return;
-        std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
-        const auto found = std::find_if(entries.begin(), entries.end(),
-                                        [&](const SharedFileEntry& entry) { return itemOf(entry) == item; });
-        if (found != entries.end()) {
-            entries.erase(found);
-            removed = true;
-        }
+    lastError_ = answerOrFail("LSSharedFileListItemRemove", ioErr, [&]() -> std::int32_t {
+        bool removed = false;
+        std::int32_t refused = 0;
+        StateStore(layout_).update([&](State& state) {
+            if ((refused = refusal(state, kind_)) != 0)
+                return;
+            std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
+            const auto found =
+                std::find_if(entries.begin(), entries.end(),
+                             [&](const SharedFileEntry& entry) { return itemOf(entry) == item; });
+            if (found != entries.end()) {
+                entries.erase(found);
+                removed = true;
+            }
+        });
+        return refused != 0 ? refused : removed ? 0 : fnfErr;
     });
-    lastError_ = refused != 0 ? refused : removed ? 0 : fnfErr;
 }
 
 SharedFileListItem SimulatedSharedFileList::insertBeforeFirst(const std::string& displayName,
                                                               const std::filesystem::path& file) {
-    const std::optional<std::string> macPath = macPathOf(layout_, file);
-    if (!macPath || !typeInRoot(layout_, layout_.fromMacPath(*macPath))) {
-        lastError_ = fnfErr;
-        return 0;
-    }
-    const SharedFileEntry entry{displayName, *macPath};
-    std::int32_t refused = 0;
-    StateStore(layout_).update([&](State& state) {
-        if ((refused = refusal(state, kind_)) != 0)
-            return;
-        std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
-        // A file already in the list is moved to the new place under the new name, never listed twice.
-        std::erase_if(entries, [&](const SharedFileEntry& each) { return each.path == entry.path; });
-        entries.insert(entries.begin(), entry);
+    SharedFileListItem inserted = 0;
+    lastError_ = answerOrFail("LSSharedFileListInsertItemURL", ioErr, [&]() -> std::int32_t {
+        const std::optional<std::string> macPath = macPathOf(layout_, file);
+        if (!macPath || !typeInRoot(layout_, layout_.fromMacPath(*macPath)))
+            return fnfErr;
+        const SharedFileEntry entry{displayName, *macPath};
+        std::int32_t refused = 0;
+        StateStore(layout_).update([&](State& state) {
+            if ((refused = refusal(state, kind_)) != 0)
+                return;
+            std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
+            // A file already in the list is moved to the new place under the new name, never listed twice.
+            std::erase_if(entries, [&](const SharedFileEntry& each) { return each.path == entry.path; });
+            entries.insert(entries.begin(), entry);
+        });
+        if (refused == 0)
+            inserted = itemOf(entry);
+        return refused;
     });
-    lastError_ = refused;
-    return refused != 0 ? 0 : itemOf(entry);
+    return inserted;
 }
 
 std::optional<std::filesystem::path> SimulatedSharedFileList::resolve(SharedFileListItem item,
                                                                       std::uint32_t) {
-    State state = StateStore(layout_).load();
-    const std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const SharedFileEntry& entry) { return itemOf(entry) == item; });
-    // Servers are URLs, not files.
-    if (found == entries.end() || !found->path.starts_with("/"))
-        return std::nullopt;
-    const std::filesystem::path file = layout_.fromMacPath(found->path);
-    if (!typeInRoot(layout_, file))
-        return std::nullopt;
-    return file;
+    return answerOrFail(
+        "LSSharedFileListItemResolve", std::nullopt, [&]() -> std::optional<std::filesystem::path> {
+            State state = StateStore(layout_).load();
+            const std::vector<SharedFileEntry>& entries = entriesOf(state, kind_);
+            const auto found =
+                std::find_if(entries.begin(), entries.end(),
+                             [&](const SharedFileEntry& entry) { return itemOf(entry) == item; });
+            // Servers are URLs, not files.
+            if (found == entries.end() || !found->path.starts_with("/"))
+                return std::nullopt;
+            const std::filesystem::path file = layout_.fromMacPath(found->path);
+            if (!typeInRoot(layout_, file))
+                return std::nullopt;
+            return file;
+        });
 }
 
 } // namespace platform::simulated

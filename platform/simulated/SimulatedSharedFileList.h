@@ -8,7 +8,9 @@ namespace platform::simulated {
 // A recent-items or login-items list of the state, opened afresh for each use. An item stands for an
 // entry by what it holds, so an item of an older snapshot still finds its entry after the list changed,
 // or finds none once the entry is gone. While the state's loginItemsError is not 0, every insertion and
-// removal of a login item changes nothing and answers that error.
+// removal of a login item changes nothing and answers that error. When the root cannot be read or written,
+// a snapshot is empty, nothing resolves, and an insertion or removal answers ioErr (-36), the reason going
+// to the system log, as LaunchServices answers an I/O failure.
 class SimulatedSharedFileList final : public platform::SharedFileList {
 public:
     SimulatedSharedFileList(const Layout& layout, SharedFileListKind kind);

@@ -1,6 +1,7 @@
 #include "SimulatedSystem.h"
 
 #include "PreferenceStore.h"
+#include "ServiceFailure.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
 
@@ -44,16 +45,18 @@ std::string SimulatedSystem::environmentVariable(const std::string& name) {
 }
 
 std::int32_t SimulatedSystem::transformToBackgroundApplication() {
-    bool found = false;
-    StateStore(layout_).update([&](State& state) {
-        for (SimulatedProcess& process : state.processes) {
-            if (process.processIdentifier == processIdentifier_) {
-                process.activationPolicy = ActivationPolicy::Prohibited;
-                found = true;
+    return answerOrFail("TransformProcessType", ioErr, [&] {
+        bool found = false;
+        StateStore(layout_).update([&](State& state) {
+            for (SimulatedProcess& process : state.processes) {
+                if (process.processIdentifier == processIdentifier_) {
+                    process.activationPolicy = ActivationPolicy::Prohibited;
+                    found = true;
+                }
             }
-        }
+        });
+        return found ? 0 : procNotFound;
     });
-    return found ? 0 : procNotFound;
 }
 
 bool SimulatedSystem::isDarkAppearance() {
@@ -63,7 +66,7 @@ bool SimulatedSystem::isDarkAppearance() {
 }
 
 void SimulatedSystem::beep() {
-    StateStore(layout_).update([](State& state) { ++state.beeps; });
+    doOrLog("NSBeep", [&] { StateStore(layout_).update([](State& state) { ++state.beeps; }); });
 }
 
 } // namespace platform::simulated

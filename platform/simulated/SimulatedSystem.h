@@ -20,13 +20,13 @@ public:
     std::string environmentVariable(const std::string& name) override;
 
     // The program's process becomes a background-only one (activation policy prohibited).
-    // procNotFound (-600) when it no longer runs.
+    // procNotFound (-600) when it no longer runs, ioErr (-36) when the state cannot be changed.
     std::int32_t transformToBackgroundApplication() override;
 
     // Dark when the global domain's AppleInterfaceStyle is "Dark", as on macOS.
     bool isDarkAppearance() override;
 
-    // Counted in the state, so people and tests can hear it.
+    // Counted in the state, so people and tests can hear it; a beep that cannot be counted is logged.
     void beep() override;
 
 private:

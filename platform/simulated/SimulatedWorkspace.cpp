@@ -3,6 +3,7 @@
 #include "ApplicationBundle.h"
 #include "RootItem.h"
 #include "RootPaths.h"
+#include "ServiceFailure.h"
 #include "StateStore.h"
 #include "platform/RuntimeError.h"
 
@@ -58,61 +59,76 @@ SimulatedWorkspace::SimulatedWorkspace(const Layout& layout, std::int64_t proces
     , processIdentifier_(processIdentifier) {}
 
 RunningApplication SimulatedWorkspace::currentApplication() {
-    State state = StateStore(layout_).load();
-    const SimulatedProcess* self = processWith(state, processIdentifier_);
-    if (self == nullptr)
-        throw RuntimeError("The program no longer runs on the simulated Mac");
-    return runningApplication(*self);
+    RunningApplication known;
+    known.processIdentifier = processIdentifier_;
+    return answerOrFail("NSRunningApplication currentApplication", known, [&] {
+        State state = StateStore(layout_).load();
+        const SimulatedProcess* self = processWith(state, processIdentifier_);
+        if (self == nullptr)
+            throw RuntimeError("The program no longer runs on the simulated Mac");
+        return runningApplication(*self);
+    });
 }
 
 std::vector<RunningApplication> SimulatedWorkspace::runningApplications() {
-    std::vector<RunningApplication> running;
-    for (const SimulatedProcess& process : StateStore(layout_).load().processes)
-        running.push_back(runningApplication(process));
-    return running;
+    return answerOrFail("NSWorkspace runningApplications", {}, [&] {
+        std::vector<RunningApplication> running;
+        for (const SimulatedProcess& process : StateStore(layout_).load().processes)
+            running.push_back(runningApplication(process));
+        return running;
+    });
 }
 
 bool SimulatedWorkspace::hide(std::int64_t processIdentifier) {
-    bool found = false;
-    StateStore(layout_).update([&](State& state) {
-        if (SimulatedProcess* process = processWith(state, processIdentifier)) {
-            process->hidden = true;
-            found = true;
-        }
+    return answerOrFail("NSRunningApplication hide", false, [&] {
+        bool found = false;
+        StateStore(layout_).update([&](State& state) {
+            if (SimulatedProcess* process = processWith(state, processIdentifier)) {
+                process->hidden = true;
+                found = true;
+            }
+        });
+        return found;
     });
-    return found;
 }
 
 std::optional<RunningApplication> SimulatedWorkspace::launchApplication(const std::filesystem::path& bundle,
                                                                         std::uint64_t options) {
-    const std::optional<std::string> macPath = applicationBundle(layout_, bundle);
-    if (!macPath)
-        return std::nullopt;
-    const SimulatedProcess started = processOfBundle(layout_, *macPath);
-    std::optional<RunningApplication> launched;
-    StateStore(layout_).update([&](State& state) {
-        const std::vector<SimulatedProcess*> running = processesNamed(state, started.name);
-        const std::int64_t identifier =
-            running.empty() ? launchProcess(state, started) : running.front()->processIdentifier;
-        SimulatedProcess& process = *processWith(state, identifier);
-        process.hidden = false;
-        if ((options & WorkspaceLaunchAndHideOthers) != 0) {
-            for (SimulatedProcess& other : state.processes) {
-                if (other.processIdentifier != identifier &&
-                    other.activationPolicy == ActivationPolicy::Regular)
-                    other.hidden = true;
-            }
-        }
-        launched = runningApplication(process);
-    });
-    return launched;
+    return answerOrFail("NSWorkspace launchApplicationAtURL:options:configuration:error:", std::nullopt,
+                        [&]() -> std::optional<RunningApplication> {
+                            const std::optional<std::string> macPath = applicationBundle(layout_, bundle);
+                            if (!macPath)
+                                return std::nullopt;
+                            const SimulatedProcess started = processOfBundle(layout_, *macPath);
+                            std::optional<RunningApplication> launched;
+                            StateStore(layout_).update([&](State& state) {
+                                const std::vector<SimulatedProcess*> running =
+                                    processesNamed(state, started.name);
+                                const std::int64_t identifier = running.empty()
+                                                                    ? launchProcess(state, started)
+                                                                    : running.front()->processIdentifier;
+                                SimulatedProcess& process = *processWith(state, identifier);
+                                process.hidden = false;
+                                if ((options & WorkspaceLaunchAndHideOthers) != 0) {
+                                    for (SimulatedProcess& other : state.processes) {
+                                        if (other.processIdentifier != identifier &&
+                                            other.activationPolicy == ActivationPolicy::Regular)
+                                            other.hidden = true;
+                                    }
+                                }
+                                launched = runningApplication(process);
+                            });
+                            return launched;
+                        });
 }
 
 bool SimulatedWorkspace::openURL(const std::string& url) {
     if (!hasScheme(url))
         return false;
-    StateStore(layout_).update([&](State& state) { state.openedURLs.push_back(url); });
-    return true;
+    return answerOrFail("NSWorkspace openURL:", false, [&] {
+        StateStore(layout_).update([&](State& state) { state.openedURLs.push_back(url); });
+        return true;
+    });
 }
 
 } // namespace platform::simulated

@@ -6,12 +6,14 @@
 namespace platform::simulated {
 
 // The simulated Mac's running processes, in the order the state lists them; the program is the one
-// registered for it. Opened URLs are recorded in the state.
+// registered for it. Opened URLs are recorded in the state. When the state cannot be read or changed, each
+// call answers as NSWorkspace and NSRunningApplication answer a failure (no applications, false, none) and
+// the reason is logged.
 class SimulatedWorkspace final : public platform::Workspace {
 public:
     SimulatedWorkspace(const Layout& layout, std::int64_t processIdentifier);
 
-    // Throws RuntimeError when the program's process no longer runs.
+    // Only the program's process identifier when its record cannot be read or is gone.
     RunningApplication currentApplication() override;
     std::vector<RunningApplication> runningApplications() override;
     // False when no such process runs.

@@ -4,7 +4,9 @@
 #include "FileLock.h"
 
 #include <array>
+#include <cstdio>
 #include <ctime>
+#include <exception>
 #include <utility>
 
 namespace platform::simulated {
@@ -34,5 +36,13 @@ void SystemLog::append(const std::string& line) {
 SystemLogMessages::SystemLogMessages(platform::Messages& dialogs, SystemLog& log)
     : dialogs_(dialogs)
     , log_(log) {}
+
+void SystemLogMessages::log(const std::string& line) {
+    try {
+        log_.append(line);
+    } catch (const std::exception& reason) {
+        std::fprintf(stderr, "%s\n(not in the system log: %s)\n", line.c_str(), reason.what());
+    }
+}
 
 } // namespace platform::simulated

@@ -25,14 +25,15 @@ private:
     std::filesystem::path file_;
 };
 
-// Messages whose log lines go to the system log, while boxes and dialogs go to `dialogs`.
+// Messages whose log lines go to the system log, while boxes and dialogs go to `dialogs`. A line the log
+// cannot take goes to the standard error with the reason, as NSLog never fails its caller.
 class SystemLogMessages final : public platform::Messages {
 public:
     SystemLogMessages(platform::Messages& dialogs, SystemLog& log);
 
     void messageBox(const std::string& text) override { dialogs_.messageBox(text); }
     DialogButton showDialog(const Dialog& dialog) override { return dialogs_.showDialog(dialog); }
-    void log(const std::string& line) override { log_.append(line); }
+    void log(const std::string& line) override;
 
 private:
     platform::Messages& dialogs_;

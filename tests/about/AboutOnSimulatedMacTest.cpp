@@ -107,6 +107,21 @@ TEST_F(LaunchAtLoginOnSimulatedMac, BothFailuresAreReportedWithTheListsError) {
               (std::vector<Message>{{Channel::Box, "Error: -60"}, {Channel::Box, "Failed: -60"}}));
 }
 
+// A list that cannot be written (its lock a folder, which no one can take): the same boxes, with ioErr.
+TEST_F(LaunchAtLoginOnSimulatedMac, AListThatCannotBeWrittenReportsAnIOError) {
+    holdLoginItems({launchOrvenil});
+    std::filesystem::remove(layout().lockFile());
+    std::filesystem::create_directory(layout().lockFile());
+    EXPECT_TRUE(openAndClick(false));
+    box.valueChanged(true);
+    EXPECT_EQ(state().loginItems, Entries{launchOrvenil});
+    std::vector<Message> boxes;
+    std::copy_if(messages.shown.begin(), messages.shown.end(), std::back_inserter(boxes),
+                 [](const Message& each) { return each.channel == Channel::Box; });
+    EXPECT_EQ(boxes, (std::vector<Message>{{Channel::Box, "Error: -36"}, {Channel::Box, "Failed: -36"}}));
+    EXPECT_EQ(messages.shown.size(), 4u) << "one log line for each failure";
+}
+
 // The real HTTP client against a server of the test's own, addressed through the setting.
 class UpdateCheckOnSimulatedMac : public simtest::ServicesFixture {
 protected:
@@ -134,6 +149,17 @@ TEST_F(UpdateCheckOnSimulatedMac, NoRequestLeavesWhenTheNetworkIsUnreachable) {
               (std::vector<Message>{{Channel::Box, "Aucune connexion Internet détectée. Vérifiez "
                                                    "votre connexion avant de vérifier les mises à "
                                                    "jour."}}));
+}
+
+// Only the last reply's body is the published version: a redirect's own page never reaches it.
+TEST_F(UpdateCheckOnSimulatedMac, ARedirectsBodyIsNoPartOfTheVersion) {
+    server.setReply("/auto-update/orv/version.txt",
+                    {301, "<html><body>Moved 1.</body></html>\n", true, "Location: /new/version.txt\r\n"});
+    server.setReply("/new/version.txt", {200, "9.9.9"});
+    UpdateCheck::check(1, 9, 0);
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(messages.shown,
+              (std::vector<Message>{{Channel::Dialog, "Une version plus récente (9.9.9) est disponible."}}));
 }
 
 class UpdateCheckWithErrorStatus : public UpdateCheckOnSimulatedMac {

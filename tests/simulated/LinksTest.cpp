@@ -1,6 +1,5 @@
 #include "ServicesFixture.h"
 #include "commands/ModuleAction.h"
-#include "platform/RuntimeError.h"
 
 #include <csignal>
 #include <fstream>
@@ -196,14 +195,8 @@ TEST_P(LinkOutInProcess, EveryServiceRefusesIt) {
         [&] { services().files().remove(layout().preferences() / "com.apple.dock.plist"); },
     };
     const auto before = contentOf(outsideOf(layout()));
-    for (const auto& read : reads) {
-        try {
-            read();
-            ADD_FAILURE() << "followed the link";
-        } catch (const platform::RuntimeError& error) {
-            EXPECT_EQ(error.what(), refusal);
-        }
-    }
+    for (const auto& read : reads)
+        EXPECT_EQ(failureOf(read), refusal);
     EXPECT_EQ(contentOf(outsideOf(layout())), before);
 }
 

@@ -1,10 +1,14 @@
 #include "SimulatedMacTest.h"
 #include "platform/simulated/AtomicFile.h"
+#include "platform/simulated/RootFolder.h"
 
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <map>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // What a folder must be before the simulated Mac uses it, and what it says when it cannot.
 namespace {
@@ -239,3 +243,80 @@ TEST_F(Root, ResetsRemoveTheBuildsOfKilledResetsAndNothingElse) {
     for (const auto& build : builds)
         EXPECT_EQ(fs::exists(beside / (prefix + build.suffix)), !build.removed) << build.suffix;
 }
+
+namespace {
+
+// What a user who may not read the root is told, asked as a user whom permissions bind: root reads
+// everything, so a test run by root asks from a child that has become nobody.
+std::string refusalToAnotherUser(const Layout& layout) {
+    int answer[2];
+    if (::pipe(answer) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        std::string message = "used";
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            message = "cannot become nobody";
+        else {
+            try {
+                platform::simulated::useOfRoot(layout);
+            } catch (const std::exception& error) {
+                message = error.what();
+            }
+        }
+        [[maybe_unused]] const auto written = ::write(answer[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(count));
+    ::close(answer[0]);
+    ::waitpid(child, nullptr, 0);
+    return message;
+}
+
+struct UnreadableCase {
+    const char* name;
+    fs::path (*unreadable)(const Layout&); // made unreadable by all
+    fs::path (*named)(const Layout&);      // what the refusal names
+};
+
+void PrintTo(const UnreadableCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const UnreadableCase unreadableCases[] = {
+    {"TheRoot", [](const Layout& layout) { return layout.root(); },
+     [](const Layout& layout) { return layout.root(); }},
+    {"ItsBookkeeping", [](const Layout& layout) { return layout.simmacFolder(); },
+     [](const Layout& layout) { return layout.stateFile(); }},
+};
+
+class UnreadableRoot : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableRoot, IsSaidToBeUnreadableNotForeign) {
+    simtest::TemporaryFolder folder;
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.path(), open);
+    const Layout layout(folder.path() / "mac root");
+    ASSERT_EQ(simtest::runSimmac(
+                  {"init"}, simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout.root().string()}))
+                  .status,
+              0);
+    fs::permissions(layout.root(), open);
+    fs::permissions(GetParam().unreadable(layout), fs::perms::none);
+
+    EXPECT_EQ(refusalToAnotherUser(layout), "Cannot read the simulated Mac's root: " +
+                                                GetParam().named(layout).string() + ": Permission denied");
+
+    fs::permissions(GetParam().unreadable(layout), fs::perms::owner_all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Root, UnreadableRoot, ::testing::ValuesIn(unreadableCases), simtest::caseName);
+
+} // namespace

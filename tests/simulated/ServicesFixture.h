@@ -34,6 +34,10 @@ protected:
         return platform::simulated::PreferenceStore(layout_);
     }
 
+    // Why the call failed, as the program learns it: the run-time error it raised (the file objects, the
+    // version test), or the reason the service logged as it answered its failure value; "" when neither.
+    std::string failureOf(const std::function<void()>& call);
+
     // How often killall has restarted the process of this name.
     std::int64_t restarts(const std::string& process) const;
 

@@ -162,7 +162,8 @@ TEST_F(SimulatedServices, ProgramRunsUntilItsServicesGo) {
     changeState(
         [&](State& state) { std::erase_if(state.processes, [](auto& p) { return p.name == "Orvenil"; }); });
     EXPECT_EQ(services().system().transformToBackgroundApplication(), -600);
-    EXPECT_THROW(services().workspace().currentApplication(), platform::RuntimeError);
+    // Whatever the state says, the program knows itself.
+    EXPECT_EQ(services().workspace().currentApplication().processIdentifier, services().processIdentifier());
 }
 
 TEST_F(SimulatedServices, PasteboardCountsEachClear) {

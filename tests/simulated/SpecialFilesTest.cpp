@@ -122,12 +122,7 @@ TEST_P(NotAFile, IsRefusedAtOnceAndNamed) {
     EXPECT_EQ(answer.error, std::string(place.teller) + ": " + refusal + "\n");
     if (place.inProcess == nullptr)
         return;
-    try {
-        place.inProcess(services(), layout());
-        ADD_FAILURE() << "read it";
-    } catch (const platform::RuntimeError& error) {
-        EXPECT_EQ(error.what(), refusal);
-    }
+    EXPECT_EQ(failureOf([&] { place.inProcess(services(), layout()); }), refusal);
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {

@@ -16,10 +16,11 @@ namespace {
                              std::to_string(errno));
 }
 
-// Waits until `fd` can be read; false when the stop pipe can be read first.
-bool readable(int fd, int stop) {
+// Waits until `fd` can be read, or the time has passed (-1: no limit); false when the stop pipe can be
+// read first.
+bool readable(int fd, int stop, int milliseconds = -1) {
     pollfd fds[] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
-    while (::poll(fds, 2, -1) < 0) {
+    while (::poll(fds, 2, milliseconds) < 0) {
         if (errno != EINTR)
             return false;
     }
@@ -118,6 +119,9 @@ void LoopbackServer::answer(int connection) {
         held_.push_back(connection);
         return;
     }
+    // A wait cut short when the server stops.
+    if (chosen->delay.count() > 0)
+        readable(stopPipe_[0], stopPipe_[0], static_cast<int>(chosen->delay.count()));
     const std::string message = chosen->message();
     // The client may hang up early (a body it refuses): no SIGPIPE, just stop.
     for (std::size_t sent = 0; sent < message.size();) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,7 @@ public:
         std::string body;
         bool lengthDeclared; // false: no Content-Length, the body ends when the connection does
         std::string headers; // further header lines, each ending in "\r\n"
+        std::chrono::milliseconds delay{0}; // how long the server waits before it answers
     };
 
     explicit LoopbackServer(std::optional<Reply> reply);
