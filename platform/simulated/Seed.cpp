@@ -113,17 +113,24 @@ INSERT INTO access VALUES ('kTCCServiceSystemPolicyAllFiles', 'com.brastel.Orven
 )";
 
 // SQLite opens by path: handed the database's real path, and told to refuse any link on it, it can only
-// reach the file RootItem reached.
+// reach the file RootItem reached. A database that cannot be made whole (the file-size limit, a full
+// disk) is removed, so the next start makes it again rather than keep a part.
 void createDatabase(const Layout& layout, const fs::path& file, const char* sql) {
+    const fs::path path = RootItem(layout, file, LastLink::Follow, true).realPath();
     sqlite3* database = nullptr;
-    int result = sqlite3_open_v2(RootItem(layout, file, LastLink::Follow, true).realPath().c_str(), &database,
+    int result = sqlite3_open_v2(path.c_str(), &database,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (result == SQLITE_OK)
         result = sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
-    const std::string message = database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(result);
+    std::string message = database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(result);
+    if (const int number = database != nullptr ? sqlite3_system_errno(database) : 0; number != 0)
+        message += std::string(" (") + std::strerror(number) + ")"; // "disk I/O error" says too little
     sqlite3_close(database);
-    if (result != SQLITE_OK)
+    if (result != SQLITE_OK) {
+        ::unlink(path.c_str());
+        ::unlink((path.string() + "-journal").c_str());
         throw RuntimeError("Cannot create " + file.string() + ": " + message, result);
+    }
 }
 
 fs::path bundleFolder(const Layout& layout, const Bundle& bundle) {
