@@ -122,7 +122,10 @@ void App::closeCutShortMenu() {
             m->addSeparator();
         addRow(menuRows().back());
     } catch (const std::exception&) {
-        // The Quit row itself failed: the menu keeps what it has.
+        // What failed before may fail again at the row's icon, which reads the appearance and is set last
+        // before the item is added: Quitter without an icon, rather than no way out.
+        if (QuitMenu && !m->actions().contains(QuitMenu.get()))
+            m->addAction(QuitMenu.get());
     }
     s->setContextMenu(m.get());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeError.h"
 #include "support/CaseName.h"
+#include "support/DescriptorsUsedUp.h"
 #include "support/ScopedVariable.h"
 
 #include <cerrno>
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,26 +185,6 @@ TEST(PosixShell, ChildStartsWithDefaultSignalHandling) {
     EXPECT_EQ(shell.errorOutput(), ""); // no "Broken pipe" from yes
 }
 
-// Lowers this process's descriptor limit to the lowest free descriptor for as long as it lives, so not
-// one more can be opened: the pipes of a run cannot be made.
-class DescriptorsUsedUp {
-public:
-    DescriptorsUsedUp() {
-        ::getrlimit(RLIMIT_NOFILE, &previous_);
-        const int lowestFree = ::dup(STDIN_FILENO);
-        ::close(lowestFree);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-    }
-    ~DescriptorsUsedUp() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
-    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
-    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
-
-private:
-    rlimit previous_{};
-};
-
 // A line that cannot be started is a failed run, as a shell reports a command it could not run; the
 // reason goes to the report (whose own failure changes nothing) and to the error output.
 struct StartFailureCase {
@@ -231,7 +211,7 @@ TEST_P(PosixShellStartFailure, IsAFailedRunWithStatus127AndItsReasonReported) {
     });
     ShellRun run;
     {
-        std::optional<DescriptorsUsedUp> limit;
+        std::optional<testsupport::DescriptorsUsedUp> limit;
         if (each.descriptorsUsedUp)
             limit.emplace();
         run = shell.run(std::string(each.lineLength, ':'));
