@@ -126,16 +126,23 @@ preferences="$ORVENIL_SIMULATED_MAC/Users/user/Library/Preferences"
 log="$ORVENIL_SIMULATED_MAC/simmac/system.log"
 mac "defaults write com.apple.dock padding -string $(printf '%020000d' 0)" >/dev/null # past the limit below
 touch "$log"
+state="$ORVENIL_SIMULATED_MAC/simmac/state.plist"
 dock=$(md5sum <"$preferences/com.apple.dock.plist")
+system=$(md5sum <"$state")
 files=$(ls -A "$preferences" "$ORVENIL_SIMULATED_MAC/simmac")
-prlimit --pid "$orvenil" --fsize=$(($(stat -c %s "$log") + 4096)):unlimited # room for the log line alone
+limit=$(($(stat -c %s "$log") + 1024)) # room for a log line, not for the state or the padded Dock preference
+expect "the state larger than the limit" "$(($(stat -c %s "$state") > limit))" 1
+prlimit --pid "$orvenil" --fsize=$limit:unlimited
 walk_menu Down 5 Right
-xdotool key Return # "Aligner en bas", whose failure is logged
+xdotool key Return # "Aligner en bas": osascript's write fails, and the failure is logged
+sleep 1
+walk_menu Down 6 Return # "Vider le presse-papiers": the program's own write of the state fails
 sleep 1
 prlimit --pid "$orvenil" --fsize=unlimited:unlimited
-expect "running after a write past the file-size limit" "$(kill -0 "$orvenil" 2>/dev/null && echo running)" running
+expect "running after writes past the file-size limit" "$(kill -0 "$orvenil" 2>/dev/null && echo running)" running
 expect "the failed write logged" "$(grep -c "orientation du Dock (ExitCode=1)" "$log" || true)" 1
 expect "the Dock preference unchanged" "$(md5sum <"$preferences/com.apple.dock.plist")" "$dock"
+expect "the state unchanged" "$(md5sum <"$state")" "$system"
 expect "no temporary file left" "$(ls -A "$preferences" "$ORVENIL_SIMULATED_MAC/simmac")" "$files"
 mac 'defaults delete com.apple.dock padding' >/dev/null
 
