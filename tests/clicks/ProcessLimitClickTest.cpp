@@ -43,6 +43,8 @@ const LimitedClick limitedClicks[] = {
 class ProcessLimitClick : public ClickTest, public ::testing::WithParamInterface<LimitedClick> {};
 
 TEST_P(ProcessLimitClick, ReportsAFailedRunWithStatus127) {
+    if (testsupport::sanitizersNeedDescriptors)
+        GTEST_SKIP() << "the sanitizers cannot check a click with no descriptor left";
     AppInspector::buildMenu();
     messages.shown.clear();
     {
@@ -58,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Clicks, ProcessLimitClick, ::testing::ValuesIn(limitedC
 using ProcessLimitBuild = ClickTest;
 
 TEST_F(ProcessLimitBuild, EndsWithAMenuWhoseQuitterQuits) {
+    if (testsupport::sanitizersNeedDescriptors)
+        GTEST_SKIP() << "the sanitizers cannot check a build with no descriptor left";
+    AppInspector::buildMenu(); // then an appearance change under the limit
     const testsupport::DescriptorsUsedUp limit;
     // As on an appearance change: what cuts the build short ends in the unhandled-error handler.
     EXPECT_NO_THROW(App().guarded([] { AppInspector::buildMenu(); }));
