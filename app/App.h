@@ -77,6 +77,7 @@ private:
     static const std::vector<Row>& menuRows();
     void addRow(const Row& row);
     void addSubMenu(MyCocoamenuitem& dockItem);
+    void closeCutShortMenu();
 
     // One build's status item, menu and main-menu items, replaced while a click ran. Declared so that the
     // status item goes first, then the menu it shows, then the items.

@@ -105,9 +105,31 @@ void App::buildMenu() {
     // The new item replaces the old one, whose destructor takes it out of the tray.
     s = std::make_shared<StatusItem>(MenuIcon::statusIcon(NamedIcons::menubaricon20()));
     m = std::make_shared<QMenu>();
-    for (const Row& row : menuRows())
-        addRow(row);
-    s->setContextMenu(m.get()); // last: an error above leaves the new item without a menu
+    try {
+        for (const Row& row : menuRows())
+            addRow(row);
+    } catch (...) {
+        closeCutShortMenu();
+        throw;
+    }
+    s->setContextMenu(m.get()); // last: the new item shows no menu until it is whole
+}
+
+// A build cut short by an error still leaves the user a menu, with the rows made so far and "Quitter" at
+// its foot, behind its separator: a status item without a menu could never be quit.
+void App::closeCutShortMenu() {
+    try {
+        const QList<QAction*> added = m->actions();
+        if (!added.isEmpty() && !added.back()->isSeparator())
+            m->addSeparator();
+        addRow(menuRows().back());
+    } catch (const std::exception&) {
+        // What failed before may fail again at the row's icon, which reads the appearance and is set last
+        // before the item is added: Quitter without an icon, rather than no way out.
+        if (QuitMenu && !m->actions().contains(QuitMenu.get()))
+            m->addAction(QuitMenu.get());
+    }
+    s->setContextMenu(m.get());
 }
 
 void App::keepUntilClicksEnd() {

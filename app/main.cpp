@@ -2,10 +2,12 @@
 #include "QuitOnSignal.h"
 #include "SimulatedPlatform.h"
 #include "Startup.h"
+#include "platform/FileSizeLimit.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    platform::failWritesPastFileSizeLimit();
     class App app(argc, argv);
     Startup startup(app);
     try {

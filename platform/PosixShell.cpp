@@ -138,12 +138,26 @@ std::int64_t exitStatus(int waitStatus) {
 
 } // namespace
 
-PosixShell::PosixShell()
-    : inheritEnvironment_(true) {}
+PosixShell::PosixShell(StartFailureReport report)
+    : inheritEnvironment_(true)
+    , report_(std::move(report)) {}
 
-PosixShell::PosixShell(std::vector<std::string> environment)
+PosixShell::PosixShell(std::vector<std::string> environment, StartFailureReport report)
     : environment_(std::move(environment))
-    , inheritEnvironment_(false) {}
+    , inheritEnvironment_(false)
+    , report_(std::move(report)) {}
+
+ShellRun PosixShell::notStarted(const std::string& reason) {
+    errorOutput_ = reason + "\n";
+    if (report_) {
+        try {
+            report_(reason);
+        } catch (const std::exception&) {
+            // Out of descriptors, the report may fail as the run did; the status still tells.
+        }
+    }
+    return ShellRun{notStartedStatus, "", notStartedStatus};
+}
 
 ShellRun PosixShell::run(const std::string& commandLine) {
     std::vector<char*> ownEnvironment;
@@ -155,10 +169,17 @@ ShellRun PosixShell::run(const std::string& commandLine) {
     }
 
     errorOutput_.clear();
-    Pipe output = makePipe();
-    Pipe error = makePipe();
-    const pid_t pid = spawnShell(commandLine, output.write.get(), error.write.get(),
-                                 inheritEnvironment_ ? environ : ownEnvironment.data());
+    Pipe output;
+    Pipe error;
+    pid_t pid = -1;
+    try {
+        output = makePipe();
+        error = makePipe();
+        pid = spawnShell(commandLine, output.write.get(), error.write.get(),
+                         inheritEnvironment_ ? environ : ownEnvironment.data());
+    } catch (const RuntimeError& failure) {
+        return notStarted(failure.what());
+    }
     // The child holds its own copies; ours would keep the pipes from ever reaching end-of-file.
     output.write.close();
     error.write.close();

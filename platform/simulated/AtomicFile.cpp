@@ -128,8 +128,15 @@ void writeFileAtomically(const Layout& layout, const std::filesystem::path& file
 void appendToFile(const Layout& layout, const std::filesystem::path& file, const std::string& text) {
     const Descriptor descriptor =
         RootItem(layout, file, LastLink::Follow).openFile(O_WRONLY | O_APPEND | O_CREAT, 0644);
-    if (!descriptor.isOpen() || !writeAll(descriptor.get(), text))
+    struct stat before {};
+    if (!descriptor.isOpen() || ::fstat(descriptor.get(), &before) != 0)
         fail("write", file, errno);
+    if (writeAll(descriptor.get(), text))
+        return;
+    // Cut short (a full disk, the file-size limit): no half line stays behind for the next one to follow.
+    const int number = errno;
+    [[maybe_unused]] const int restored = ::ftruncate(descriptor.get(), before.st_size);
+    fail("write", file, number);
 }
 
 } // namespace platform::simulated

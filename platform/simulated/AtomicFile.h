@@ -23,11 +23,13 @@ std::optional<std::string> readWholeFile(const Layout& layout, const std::filesy
 // over it, so a reader sees the old or the new content, never a mix. Missing folders on the way are made;
 // an item of that name, a link included, is replaced rather than followed. Call it under the root lock:
 // the temporary files that writers killed midway left of this file are removed first. Throws
-// RuntimeError naming it.
+// RuntimeError naming it; a write that fails (the file-size limit, a full disk) leaves the file as it
+// was and removes its temporary file at once.
 void writeFileAtomically(const Layout& layout, const std::filesystem::path& file, const std::string& content);
 
 // Appends the text to a regular file of the root, made when missing; reached and opened as readWholeFile
-// does. Throws RuntimeError naming it when it cannot.
+// does. The text goes in whole or not at all: an append cut short (the file-size limit, a full disk)
+// puts the file back to its old length. Throws RuntimeError naming it when it cannot.
 void appendToFile(const Layout& layout, const std::filesystem::path& file, const std::string& text);
 
 } // namespace platform::simulated

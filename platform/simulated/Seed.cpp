@@ -112,18 +112,22 @@ CREATE TABLE access (service TEXT NOT NULL, client TEXT NOT NULL, client_type IN
 INSERT INTO access VALUES ('kTCCServiceSystemPolicyAllFiles', 'com.brastel.Orvenil', 0, 2, 4, 1700000000);
 )";
 
-// SQLite opens by path: handed the database's real path, and told to refuse any link on it, it can only
-// reach the file RootItem reached.
+// Made in memory and written as every file of the root is, in one step: a database that cannot be
+// written whole (the file-size limit, a full disk) leaves nothing behind, so the next use makes it again.
 void createDatabase(const Layout& layout, const fs::path& file, const char* sql) {
     sqlite3* database = nullptr;
-    int result = sqlite3_open_v2(RootItem(layout, file, LastLink::Follow, true).realPath().c_str(), &database,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    int result = sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result == SQLITE_OK)
         result = sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
+    sqlite3_int64 size = 0;
+    unsigned char* image = result == SQLITE_OK ? sqlite3_serialize(database, "main", &size, 0) : nullptr;
     const std::string message = database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(result);
     sqlite3_close(database);
-    if (result != SQLITE_OK)
+    if (image == nullptr)
         throw RuntimeError("Cannot create " + file.string() + ": " + message, result);
+    const std::string content(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size));
+    sqlite3_free(image);
+    writeFileAtomically(layout, file, content);
 }
 
 fs::path bundleFolder(const Layout& layout, const Bundle& bundle) {

@@ -29,7 +29,8 @@ SimulatedServices::SimulatedServices(const Layout& layout, Messages& messages)
     , processInfo_(std::make_shared<SimulatedProcessInfo>(layout_, self_.processIdentifier())) {}
 
 std::unique_ptr<Shell> SimulatedServices::newShell() {
-    return std::make_unique<SimulatedShell>(layout_);
+    return std::make_unique<SimulatedShell>(layout_,
+                                            [this](const std::string& reason) { messages_.log(reason); });
 }
 
 std::unique_ptr<SharedFileList> SimulatedServices::openSharedFileList(SharedFileListKind kind) {

@@ -22,7 +22,8 @@ public:
     // as the object lives. Boxes, dialogs and log lines go to `messages`.
     SimulatedServices(const Layout& layout, platform::Messages& messages);
 
-    // The real POSIX shell with the simulated tools first on its PATH.
+    // The real POSIX shell with the simulated tools first on its PATH; why a line could not be started
+    // goes to the log.
     std::unique_ptr<Shell> newShell() override;
     std::unique_ptr<SharedFileList> openSharedFileList(SharedFileListKind kind) override;
     std::shared_ptr<platform::ProcessInfo> processInfo() override { return processInfo_; }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 extern char** environ;
 
@@ -69,9 +70,9 @@ const std::string_view* toolPathAt(const std::string& line, std::size_t at) {
 
 } // namespace
 
-SimulatedShell::SimulatedShell(const Layout& layout)
+SimulatedShell::SimulatedShell(const Layout& layout, PosixShell::StartFailureReport report)
     : toolsFolder_(layout.toolsFolder())
-    , shell_(environmentFor(layout)) {}
+    , shell_(environmentFor(layout), std::move(report)) {}
 
 ShellRun SimulatedShell::run(const std::string& commandLine) {
     return shell_.run(mapToolPaths(commandLine, toolsFolder_));

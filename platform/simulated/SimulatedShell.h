@@ -16,8 +16,8 @@ namespace platform::simulated {
 // machine is found by name.
 class SimulatedShell final : public Shell {
 public:
-    // The root must already be seeded.
-    explicit SimulatedShell(const Layout& layout);
+    // The root must already be seeded. `report` hears why a line could not be started.
+    explicit SimulatedShell(const Layout& layout, PosixShell::StartFailureReport report = {});
 
     ShellRun run(const std::string& commandLine) override;
 

@@ -69,8 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Appearances, MenuIconRule,
                          testsupport::caseName);
 
 // Under the dark appearance a named icon that cannot be loaded makes the menu-icon rule raise its error: the
-// build, or the click, ends where the icon is needed, and the error goes to Event_UnhandledException, which
-// shows nothing. In the light appearance the item goes without a picture and the rest is done.
+// build (its menu closed off with Quitter), or the click, ends where the icon is needed, and the error goes
+// to Event_UnhandledException, which shows nothing. In the light appearance the item goes without a picture
+// and the rest is done.
 struct Unloadable {
     const char* name;
     bool dark;
@@ -123,7 +124,7 @@ TEST_P(UnloadableIcon, EndsTheBuildOrTheClickInTheDarkOnly) {
 INSTANTIATE_TEST_SUITE_P(
     MenuIconRule, UnloadableIcon,
     ::testing::Values(Unloadable{"BuildDark", true, "HideHiddenFiles", false,
-                                 "menu not attached, 13 entries, library item \"Afficher mon dossier "
+                                 "menu attached, 15 entries, library item \"Afficher mon dossier "
                                  "Bibliothèque\" with a picture, 0 messages"},
                       Unloadable{"BuildLight", false, "HideHiddenFiles", false,
                                  "menu attached, 33 entries, library item \"Afficher mon dossier "

@@ -69,7 +69,7 @@ TEST_P(Opening, TestsAccessThenGoesBackgroundAndBuilds) {
     EXPECT_EQ(services.systemFake.transforms, 1); // before the build, so whatever becomes of it
     const auto status = AppInspector::statusItem(app());
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->contextMenu(), start.firstProbeFails ? nullptr : AppInspector::menu(app()).get());
+    EXPECT_EQ(status->contextMenu(), AppInspector::menu(app()).get()); // cut short or whole, it has one
     EXPECT_EQ(app().HasFullDiskAccess(), !start.dialogAnswer);
 }
 

@@ -4,7 +4,9 @@
 #include "support/CaseName.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -95,19 +97,45 @@ TEST_F(AppTest, BuildResetsTheDisplaySleepFlagAndKeepsTheActivity) {
     EXPECT_TRUE(services.activities().ended.empty());
 }
 
-// The error ends the build where it happened: the new status item stands without a menu.
-TEST_F(AppTest, ErrorInOpeningIsHandledAndTheProgramGoesOn) {
+// The error ends the build where it happened, with no box; the new status item still gets the menu made so
+// far, closed off with a separator and "Quitter", which quits. The next build is whole again.
+struct ErrorInBuild {
+    const char* name;
+    std::size_t shellsBefore; // shell objects made before the failing one (the Dock probe's error is caught)
+    qsizetype rowsBefore;     // positions added before the failing one
+};
+
+class ErrorInOpening : public AppTest, public ::testing::WithParamInterface<ErrorInBuild> {};
+
+TEST_P(ErrorInOpening, LeavesAMenuThatQuitsAndTheProgramGoesOn) {
     grantFullDiskAccess();
-    services.shells.failNextCreation("no shell"); // the first probe's
+    services.shells.failNextCreation("no shell", GetParam().shellsBefore);
     EXPECT_NO_THROW(app().guarded([this] { app().Event_Opening(); }));
     EXPECT_TRUE(services.messagesFake.shown.empty());
     ASSERT_NE(AppInspector::statusItem(app()), nullptr);
-    EXPECT_EQ(AppInspector::statusItem(app())->contextMenu(), nullptr);
+    const auto menu = AppInspector::menu(app());
+    ASSERT_EQ(AppInspector::statusItem(app())->contextMenu(), menu.get());
+    const QList<QAction*> shown = menu->actions();
+    ASSERT_EQ(shown.size(), GetParam().rowsBefore + 2);
+    EXPECT_TRUE(shown[shown.size() - 2]->isSeparator());
+    EXPECT_EQ(shown.back(), item("QuitMenu").get());
+    EXPECT_EQ(shown.back()->text(), "Quitter");
+
+    QTimer::singleShot(0, &app(), [this] { item("QuitMenu")->trigger(); });
+    QTimer stuck; // only when Quitter did not quit
+    stuck.callOnTimeout([this] { app().exit(99); });
+    stuck.start(std::chrono::seconds(30));
+    EXPECT_EQ(app().exec(), 0);
 
     app().guarded([this] { app().Event_AppearanceChanged(); });
     EXPECT_EQ(AppInspector::menu(app())->actions().size(), 33);
     EXPECT_EQ(AppInspector::statusItem(app())->contextMenu(), AppInspector::menu(app()).get());
 }
+
+INSTANTIATE_TEST_SUITE_P(App, ErrorInOpening,
+                         ::testing::Values(ErrorInBuild{"FirstProbe", 0, 3},     // the desktop icons' probe
+                                           ErrorInBuild{"AfterTheDock", 3, 13}), // the hidden files' probe
+                         testsupport::caseName);
 
 } // namespace
 } // namespace apptest

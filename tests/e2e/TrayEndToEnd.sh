@@ -112,6 +112,40 @@ expect "running after a rebuild during a click" "$(kill -0 "$orvenil" 2>/dev/nul
 "$simmac" set fail defaults off >/dev/null
 wait_for_tray_icon new
 
+# The file-size limit. Started under one too small for the simulated Mac to be seeded, the program says so
+# and ends with status 1, no signal death, leaving no part of a root. Lowered while it runs, a click whose
+# write goes past it is reported as the click's failure; the program goes on, and the preference and the
+# folders stay as they were, no temporary file left.
+unseeded=$(dirname "$ORVENIL_SIMULATED_MAC")/unseeded
+status=0
+(ulimit -f 4; ORVENIL_SIMULATED_MAC=$unseeded/mac exec "$bin") 2>"$unseeded.err" || status=$?
+expect "start under ulimit -f 4" "$status" 1
+expect "start under ulimit -f 4 says why" "$(grep -c 'File too large' "$unseeded.err" || true)" 1
+expect "no part of a root left" "$(ls -A "$unseeded" 2>/dev/null || true)" ""
+preferences="$ORVENIL_SIMULATED_MAC/Users/user/Library/Preferences"
+log="$ORVENIL_SIMULATED_MAC/simmac/system.log"
+mac "defaults write com.apple.dock padding -string $(printf '%020000d' 0)" >/dev/null # past the limit below
+touch "$log"
+state="$ORVENIL_SIMULATED_MAC/simmac/state.plist"
+dock=$(md5sum <"$preferences/com.apple.dock.plist")
+system=$(md5sum <"$state")
+files=$(ls -A "$preferences" "$ORVENIL_SIMULATED_MAC/simmac")
+limit=$(($(stat -c %s "$log") + 1024)) # room for a log line, not for the state or the padded Dock preference
+expect "the state larger than the limit" "$(($(stat -c %s "$state") > limit))" 1
+prlimit --pid "$orvenil" --fsize=$limit:unlimited
+walk_menu Down 5 Right
+xdotool key Return # "Aligner en bas": osascript's write fails, and the failure is logged
+sleep 1
+walk_menu Down 6 Return # "Vider le presse-papiers": the program's own write of the state fails
+sleep 1
+prlimit --pid "$orvenil" --fsize=unlimited:unlimited
+expect "running after writes past the file-size limit" "$(kill -0 "$orvenil" 2>/dev/null && echo running)" running
+expect "the failed write logged" "$(grep -c "orientation du Dock (ExitCode=1)" "$log" || true)" 1
+expect "the Dock preference unchanged" "$(md5sum <"$preferences/com.apple.dock.plist")" "$dock"
+expect "the state unchanged" "$(md5sum <"$state")" "$system"
+expect "no temporary file left" "$(ls -A "$preferences" "$ORVENIL_SIMULATED_MAC/simmac")" "$files"
+mac 'defaults delete com.apple.dock padding' >/dev/null
+
 # "Quitter" ends the program with status 0.
 walk_menu Up 1 Return
 status=0

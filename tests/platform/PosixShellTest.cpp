@@ -2,19 +2,23 @@
 
 #include "platform/RuntimeError.h"
 #include "support/CaseName.h"
+#include "support/DescriptorsUsedUp.h"
 #include "support/ScopedVariable.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -181,18 +185,49 @@ TEST(PosixShell, ChildStartsWithDefaultSignalHandling) {
     EXPECT_EQ(shell.errorOutput(), ""); // no "Broken pipe" from yes
 }
 
-TEST(PosixShell, ThrowsWithErrnoWhenTheShellCannotBeStarted) {
-    // One argument longer than the kernel takes: the shell is never started.
-    const std::string tooLong(1 << 20, ':');
+// A line that cannot be started is a failed run, as a shell reports a command it could not run; the
+// reason goes to the report (whose own failure changes nothing) and to the error output.
+struct StartFailureCase {
+    const char* name;
+    std::size_t lineLength;
+    bool descriptorsUsedUp;
+    int number; // why, as errno
+};
+
+const StartFailureCase startFailureCases[] = {
+    {"ArgumentTooLong", 1 << 20, false, E2BIG}, // longer than the kernel takes
+    {"NoDescriptorLeft", 1, true, EMFILE},      // the pipes cannot be made
+};
+
+class PosixShellStartFailure : public ::testing::TestWithParam<StartFailureCase> {};
+
+TEST_P(PosixShellStartFailure, IsAFailedRunWithStatus127AndItsReasonReported) {
+    const StartFailureCase& each = GetParam();
     const std::ptrdiff_t before = openDescriptors();
-    std::int64_t number = 0;
-    try {
-        PosixShell().run(tooLong);
-    } catch (const platform::RuntimeError& error) {
-        number = error.number();
+    std::vector<std::string> reported;
+    PosixShell shell([&reported](const std::string& reason) {
+        reported.push_back(reason);
+        throw platform::RuntimeError("the log is out of reach too");
+    });
+    ShellRun run;
+    {
+        std::optional<testsupport::DescriptorsUsedUp> limit;
+        if (each.descriptorsUsedUp)
+            limit.emplace();
+        run = shell.run(std::string(each.lineLength, ':'));
     }
-    EXPECT_EQ(number, E2BIG);
+    EXPECT_EQ(run.status, 127);
+    EXPECT_EQ(run.errorCode, 127);
+    EXPECT_EQ(run.output, "");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(reported[0].starts_with("Cannot run /bin/sh: ")) << reported[0];
+    EXPECT_TRUE(reported[0].ends_with(std::strerror(each.number))) << reported[0];
+    EXPECT_EQ(shell.errorOutput(), reported[0] + "\n");
     EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(shell.run("echo again").output, "again\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, PosixShellStartFailure, ::testing::ValuesIn(startFailureCases),
+                         testsupport::caseName);
 
 } // namespace

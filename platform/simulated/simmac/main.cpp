@@ -1,5 +1,6 @@
 #include "Tool.h"
 #include "Verbs.h"
+#include "platform/FileSizeLimit.h"
 #include "platform/simulated/Seed.h"
 
 #include <exception>
@@ -22,6 +23,7 @@ std::filesystem::path runningExecutable() {
 // One executable, many tools: called through a link named after a tool, it is that tool; called as
 // simmac, it offers the verbs for people and tests.
 int main(int argc, char** argv) {
+    platform::failWritesPastFileSizeLimit(); // the real sqlite3 it may become too
     const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "simmac";
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {

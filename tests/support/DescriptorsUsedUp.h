@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/RuntimeError.h"
+
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+// The sanitizers check each new pair of object and type with a pipe of their own: with no descriptor to be
+// had, a whole click or build meets checks it cannot make, and only the shell's own run can be tried.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitizersNeedDescriptors = true;
+#elif defined(__has_feature)
+inline constexpr bool sanitizersNeedDescriptors = __has_feature(address_sanitizer);
+#else
+inline constexpr bool sanitizersNeedDescriptors = false;
+#endif
+
+// For as long as it lives, this process may open one more descriptor, not two: its limit is lowered to just
+// above the lowest free one. A real limit, the one that also binds root (which the process-count limit does
+// not), and the first thing a shell run needs is a pipe, two at once.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        // The run-time error's checks (above), thrown and caught, made while they still can be.
+        try {
+            throw platform::RuntimeError("checked", 1);
+        } catch (const platform::RuntimeError& error) {
+            [[maybe_unused]] const std::string checked = error.what() + std::to_string(error.number());
+        }
+        ::getrlimit(RLIMIT_NOFILE, &previous_);
+        const int lowestFree = ::dup(STDIN_FILENO);
+        ::close(lowestFree);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorsUsedUp() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
+} // namespace testsupport
