@@ -6,9 +6,10 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    class App app(argc, argv);
-    Startup startup(app);
     try {
+        catchQuitSignals(); // first: the framework's own start-up can stall as well
+        class App app(argc, argv);
+        Startup startup(app);
         SimulatedPlatform platform;
         QuitOnSignal quitOnSignal;
         return app.exec();
