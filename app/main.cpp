@@ -7,10 +7,11 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    platform::failWritesPastFileSizeLimit();
-    class App app(argc, argv);
-    Startup startup(app);
     try {
+        catchQuitSignals(); // first: the framework's own start-up can stall as well
+        platform::failWritesPastFileSizeLimit();
+        class App app(argc, argv);
+        Startup startup(app);
         SimulatedPlatform platform;
         QuitOnSignal quitOnSignal;
         return app.exec();

@@ -1,15 +1,18 @@
 #include "FileLock.h"
 
+#include "LockHolders.h"
 #include "RootFolder.h"
 #include "RootItem.h"
 #include "platform/RuntimeError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::simulated {
@@ -35,19 +38,45 @@ std::map<std::filesystem::path, Held>& heldLocks() {
                        number);
 }
 
+[[noreturn]] void timedOut(const Layout& layout, int descriptor) {
+    const std::string holders = lockHolders(descriptor);
+    throw RuntimeError("Timed out after " + std::to_string(lockWaitBound.count()) +
+                           " seconds waiting for the lock " + layout.lockFile().string() +
+                           (holders.empty() ? "" : ", held by " + holders),
+                       ETIMEDOUT);
+}
+
+// Takes the lock on the descriptor before the deadline: 0, or the errno of the failure (EWOULDBLOCK when
+// the deadline passed). flock has no timed wait, so it is tried again after pauses that grow from a
+// millisecond, which keeps a short wait short without spinning.
+int lockBefore(int descriptor, std::chrono::steady_clock::time_point deadline) {
+    constexpr std::chrono::milliseconds longestPause{32};
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
+            return errno;
+        std::this_thread::sleep_for(pause); // resumed after a signal's handler
+        pause = std::min(pause * 2, longestPause);
+    }
+}
+
 // A descriptor of the lock file, holding the lock. A reset puts a new root, with its own lock file, in
 // place of the old one: a lock won on a file that has been replaced meanwhile is given up and taken anew.
 Descriptor lockedDescriptor(const Layout& layout) {
+    const auto deadline = std::chrono::steady_clock::now() + lockWaitBound;
     for (;;) {
         Descriptor descriptor =
             RootItem(layout, layout.lockFile(), LastLink::Follow).openFile(O_RDWR | O_CREAT, 0600);
         if (!descriptor.isOpen())
             fail(layout, errno);
-        int result = 0;
-        while ((result = ::flock(descriptor.get(), LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (result != 0)
-            fail(layout, errno);
+        if (const int number = lockBefore(descriptor.get(), deadline); number == EWOULDBLOCK)
+            timedOut(layout, descriptor.get());
+        else if (number != 0)
+            fail(layout, number);
         // Reached anew: the root may have been replaced while we waited.
         const RootItem now(layout, layout.lockFile(), LastLink::Follow);
         if (stillAt(descriptor.get(), now.folder(), now.name()))

@@ -130,7 +130,7 @@ void requireReadable(const fs::path& item, const std::error_code& error) {
 }
 
 // A new build folder beside the root, locked. A process that removes abandoned builds may take one in
-// the moment between its making and its locking: then another is made.
+// the moment between its making and its locking: then another is made, rather than waiting on that one.
 RootBuild::Folder newBuildFolder(const fs::path& root) {
     std::error_code error;
     fs::create_directories(root.parent_path(), error);
@@ -142,7 +142,7 @@ RootBuild::Folder newBuildFolder(const fs::path& root) {
         if (::mkdtemp(path.data()) == nullptr)
             cannotCreate(root, errno);
         Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (descriptor.isOpen() && ::flock(descriptor.get(), LOCK_EX) == 0 &&
+        if (descriptor.isOpen() && ::flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0 &&
             stillAt(descriptor.get(), AT_FDCWD, path))
             return {path, std::move(descriptor)};
     }

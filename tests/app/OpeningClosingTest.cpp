@@ -161,6 +161,7 @@ TEST_P(QuitsOnSignal, ThroughClosingWithStatusZero) {
     ModuleAction::activity = std::make_shared<platform::Activity>(platform::Activity{7});
     int closings = 0;
     QObject::connect(&app(), &QCoreApplication::aboutToQuit, &app(), [&closings] { ++closings; });
+    catchQuitSignals(std::chrono::hours(1)); // only the event loop's way out is watched here
     QuitOnSignal quitOnSignal;
     QTimer::singleShot(std::chrono::seconds(60), &app(), [this] { app().exit(1); }); // never hang the suite
     std::raise(GetParam().number);

@@ -178,5 +178,28 @@ kill "$orvenil"
 wait "$orvenil" || true
 orvenil=
 
+# A quit signal while the simulated Mac's lock is held by a stuck process (this script) and the appearance
+# has just switched: the program ends all the same, with status 0 within a few seconds, and the simulated
+# Mac no longer lists it.
+preferences=$(mac 'echo ~/Library/Preferences')
+mac 'defaults write -g AppleInterfaceStyle Dark' >/dev/null
+cp "$preferences/.GlobalPreferences.plist" "$preferences/.dark"
+mac 'defaults delete -g AppleInterfaceStyle' >/dev/null
+"$bin" 2>/dev/null &
+orvenil=$!
+wait_for_tray_icon
+exec {lock}>>"$ORVENIL_SIMULATED_MAC/simmac/lock"
+flock "$lock"
+mv "$preferences/.dark" "$preferences/.GlobalPreferences.plist" # no tool: they wait for the lock
+sleep 1
+kill -TERM "$orvenil"
+status=0
+timeout 8 tail --pid="$orvenil" -f /dev/null || status=124
+wait "$orvenil" || status=$?
+orvenil=
+exec {lock}>&-
+expect "exit status after SIGTERM with the lock held" "$status" 0
+expect "no process record left" "$("$simmac" show | grep -c '  Orvenil  ' || true)" 0
+
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]
