@@ -217,15 +217,8 @@ TEST_F(SwappedDatabase, ForALinkOutWhileSqlite3StartsLeavesWhatItLeadsToAsItWas)
     std::vector<std::string> words = {"sqlite3", database.string(), "DELETE FROM LSQuarantineEvent;"};
     std::vector<std::string> environment =
         simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string()});
-    const auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> list;
-        for (std::string& text : texts)
-            list.push_back(text.data());
-        list.push_back(nullptr);
-        return list;
-    };
-    const std::vector<char*> argv = pointers(words);
-    const std::vector<char*> envp = pointers(environment);
+    const std::vector<char*> argv = simtest::execList(words);
+    const std::vector<char*> envp = simtest::execList(environment);
     const std::string tool = (layout().toolsFolder() / "sqlite3").string();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

@@ -57,17 +57,18 @@ Answer runSimmac(const std::vector<std::string>& arguments, const std::vector<st
     return {run.status, run.output, shell.errorOutput()};
 }
 
+std::vector<char*> execList(std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (std::string& text : texts)
+        list.push_back(text.data());
+    list.push_back(nullptr);
+    return list;
+}
+
 pid_t startProcess(const std::vector<std::string>& arguments, std::vector<std::string> environment) {
     std::vector<std::string> words = arguments;
-    const auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> list;
-        for (std::string& text : texts)
-            list.push_back(text.data());
-        list.push_back(nullptr);
-        return list;
-    };
-    std::vector<char*> argv = pointers(words);
-    std::vector<char*> envp = pointers(environment);
+    std::vector<char*> argv = execList(words);
+    std::vector<char*> envp = execList(environment);
     pid_t pid = -1;
     if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
         throw std::runtime_error("cannot start " + arguments.front());

@@ -42,6 +42,9 @@ Answer runSimmac(const std::vector<std::string>& arguments, const std::vector<st
 
 // Starts the program (arguments[0], a path) in exactly this environment and answers its process id, for
 // a test to kill or wait for. Throws std::runtime_error when it cannot be started.
+// The texts as the null-terminated list of C strings that exec takes; the texts must outlive it.
+std::vector<char*> execList(std::vector<std::string>& texts);
+
 pid_t startProcess(const std::vector<std::string>& arguments, std::vector<std::string> environment);
 
 // Single-quotes a word for the shell.
