@@ -1,5 +1,6 @@
 #include "LockHolders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -31,7 +32,8 @@ std::vector<long> holderPids(const struct stat& file) {
         unsigned deviceMajor = 0, deviceMinor = 0;
         unsigned long inode = 0;
         if (std::sscanf(where.c_str(), "%x:%x:%lu", &deviceMajor, &deviceMinor, &inode) == 3 && pid > 0 &&
-            deviceMajor == major(file.st_dev) && deviceMinor == minor(file.st_dev) && inode == file.st_ino)
+            deviceMajor == major(file.st_dev) && deviceMinor == minor(file.st_dev) && inode == file.st_ino &&
+            std::find(pids.begin(), pids.end(), pid) == pids.end()) // one lock may be listed more than once
             pids.push_back(pid);
     }
     return pids;
