@@ -5,7 +5,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <memory>
-#include <regex>
+#include <string_view>
 #include <strings.h>
 
 namespace platform {
@@ -104,16 +104,25 @@ const char* info(CURL* handle, CURLINFO what) {
 
 using Clock = std::chrono::steady_clock;
 
+// The message with its first "after N milliseconds" made `whole`, or `whole` added when it has none.
+std::string withTime(std::string message, const std::string& whole) {
+    constexpr std::string_view lead = "after ", unit = " milliseconds";
+    for (std::size_t at = message.find(lead); at != std::string::npos; at = message.find(lead, at + 1)) {
+        std::size_t end = at + lead.size();
+        while (end < message.size() && message[end] >= '0' && message[end] <= '9')
+            ++end;
+        if (end > at + lead.size() && message.compare(end, unit.size(), unit) == 0)
+            return message.replace(at, end + unit.size() - at, whole);
+    }
+    return message + " " + whole;
+}
+
 // libcurl counts in its message only the time of the hop it was on ("after 1994 milliseconds"): the
 // exchange's whole time since `start` is said instead, in libcurl's words where it gave some.
 [[noreturn]] void timedOut(const char* details, Clock::time_point start) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    const std::string whole = "after " + std::to_string(elapsed) + " milliseconds";
-    static const std::regex hop("after [0-9]+ milliseconds");
     const std::string message = details[0] != '\0' ? details : curl().easyStrerror(CURLE_OPERATION_TIMEDOUT);
-    throw RuntimeError(std::regex_search(message, hop)
-                           ? std::regex_replace(message, hop, whole, std::regex_constants::format_first_only)
-                           : message + " " + whole,
+    throw RuntimeError(withTime(message, "after " + std::to_string(elapsed) + " milliseconds"),
                        CURLE_OPERATION_TIMEDOUT);
 }
 
