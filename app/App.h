@@ -12,6 +12,15 @@
 class QMenu;
 class StatusItem;
 
+// The appearances that one build's icons were made in.
+struct AppearancesShown {
+    bool light = false;
+    bool dark = false;
+
+    void note(bool isDark) { (isDark ? dark : light) = true; }
+    bool includes(bool isDark) const { return isDark ? dark : light; }
+};
+
 // The program's one application object: version data, the status item with its menu and every item, and
 // the four application events. Its version data and error guard are AppCore's, which the About window
 // below it sees.
@@ -39,10 +48,10 @@ public:
     void clicked(const std::function<void()>& handler);
 
 signals:
-    // Around every build that runs (one asked for while another runs comes after it, with a pair of its own),
-    // so the appearance watch can tell whether the appearance was written while the items took their icons.
-    void buildStarted();
-    void buildEnded();
+    // At the end of every build that runs (one asked for while another runs comes after it), with the
+    // appearances its icons were made in: the appearance watch builds once more when they are not the one
+    // in force.
+    void buildEnded(AppearancesShown shown);
 
 public:
     // The items that a click relabels, as the last build made them.
@@ -88,6 +97,7 @@ private:
     };
     void keepUntilClicksEnd();
     bool building_ = false;
+    AppearancesShown shown_;  // by the build that runs
     bool buildAgain_ = false; // asked for while building_
     int clicksRunning_ = 0;
     std::vector<Replaced> replaced_;

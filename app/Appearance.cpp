@@ -2,9 +2,14 @@
 
 #include "App.h"
 #include "MenuStyle.h"
+#include "WatchProbe.h"
 #include "platform/Services.h"
 
+#include <QFile>
 #include <QPalette>
+#include <algorithm>
+#include <chrono>
+#include <optional>
 
 namespace Appearance {
 
@@ -71,6 +76,13 @@ std::vector<std::filesystem::path> foldersDownTo(const std::filesystem::path& ro
     return folders;
 }
 
+// A change is compared once the folders have been quiet this long (a removal or a reset comes as a burst),
+// and never later than this after the first change, however busy the folders are.
+constexpr std::chrono::milliseconds settleQuiet{200};
+constexpr std::chrono::milliseconds settleAtMost{1000};
+// How often a folder that cannot be watched is looked at.
+constexpr std::chrono::milliseconds lookInterval{1000};
+
 bool isFolder(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
@@ -79,29 +91,32 @@ bool isFolder(const std::filesystem::path& path) {
 } // namespace
 
 AppearanceWatch::AppearanceWatch(const std::filesystem::path& root,
-                                 const std::filesystem::path& preferencesFolder)
+                                 const std::filesystem::path& preferencesFolder,
+                                 std::function<bool()> macStands)
     : folders_(foldersDownTo(root, preferencesFolder))
+    , macStands_(std::move(macStands))
     , dark_(platform::services().system().isDarkAppearance()) {
     const std::filesystem::path below = preferencesFolder.lexically_relative(root);
     root_ = folders_.size() - 1 - static_cast<std::size_t>(std::distance(below.begin(), below.end()));
     Appearance::follow(dark_);
-    arm();
+    settle_.setSingleShot(true);
+    look_.setInterval(lookInterval);
+    connect(&settle_, &QTimer::timeout, this, [this] { App().guarded([this] { check(); }); });
+    connect(&look_, &QTimer::timeout, this, [this] { App().guarded([this] { lookAgain(); }); });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
         App().guarded([&] {
             if (folder != preferences_) // a folder on the way: the one below it may have been replaced
                 arm();
-            check();
+            changed();
         });
     });
-    connect(&App(), &App::buildStarted, this, [this] { atBuildStart_.emplace(folders_.back()); });
-    connect(&App(), &App::buildEnded, this, [this] {
-        App().guarded([this] {
-            const bool written = atBuildStart_ && !atBuildStart_->unchanged();
-            atBuildStart_.reset();
-            if (written)
-                check(true);
-        });
+    connect(&App(), &App::buildEnded, this, [this](AppearancesShown shown) {
+        if (!shown.includes(!dark_))
+            return;
+        lastBuildMixed_ = true;
+        changed();
     });
+    arm();
 }
 
 void AppearanceWatch::arm() {
@@ -126,16 +141,48 @@ void AppearanceWatch::arm() {
         if (each + 1 == folders_.size())
             preferences_ = names.back();
     }
-    if (!names.isEmpty())
-        watcher_.addPaths(names);
+    unwatched_.clear();
+    std::string why;
+    for (const QString& name : names.isEmpty() ? QStringList() : watcher_.addPaths(names)) {
+        if (std::optional<std::string> refusal = WatchProbe::refusal(name)) {
+            unwatched_.append(name);
+            why = *refusal;
+        } // else gone meanwhile: the folder above it tells when it comes back
+    }
+    if (unwatched_.isEmpty()) {
+        look_.stop();
+        return;
+    }
+    if (!look_.isActive())
+        look_.start();
+    if (!std::exchange(toldWhyUnwatched_, true))
+        platform::services().messages().log(
+            "Cannot watch " + QFile::encodeName(unwatched_.front()).toStdString() +
+            " for appearance switches (" + why + "); looking at it every second until it can be watched");
 }
 
-void AppearanceWatch::check(bool movedMeanwhile) {
-    if (!isFolder(folders_[root_]))
-        return; // a Mac that is gone has no appearance to follow, nor a menu to build: compared once back
+void AppearanceWatch::lookAgain() {
+    // Set up again only once every refused folder would be taken: each refused try costs a warning.
+    if (std::none_of(unwatched_.begin(), unwatched_.end(),
+                     [](const QString& name) { return WatchProbe::refusal(name).has_value(); }))
+        arm();
+    changed();
+}
+
+void AppearanceWatch::changed() {
+    if (!settle_.isActive())
+        unsettled_.start();
+    const auto waited = std::chrono::milliseconds(unsettled_.elapsed());
+    settle_.start(std::clamp(settleAtMost - waited, std::chrono::milliseconds(0), settleQuiet));
+}
+
+void AppearanceWatch::check() {
+    if (!macStands_())
+        return; // gone, going or not yet made: compared once it stands whole
     const bool dark = platform::services().system().isDarkAppearance();
-    if (dark == dark_ && !movedMeanwhile)
+    if (dark == dark_ && !lastBuildMixed_)
         return;
+    lastBuildMixed_ = false;
     dark_ = dark;
     Appearance::follow(dark);
     App().Event_AppearanceChanged();

@@ -93,13 +93,13 @@ void App::buildMenu() {
     }
     building_ = true;
     const auto ended = qScopeGuard([this] {
-        emit buildEnded(); // may ask for one more
+        emit buildEnded(shown_); // may ask for one more
         building_ = false;
         if (std::exchange(buildAgain_, false))
             QMetaObject::invokeMethod(
                 this, [this] { guarded([this] { buildMenu(); }); }, Qt::QueuedConnection);
     });
-    emit buildStarted();
+    shown_ = {};
     if (clicksRunning_ > 0)
         keepUntilClicksEnd();
     // The new item replaces the old one, whose destructor takes it out of the tray.
@@ -162,7 +162,7 @@ void App::addRow(const Row& row) {
     if (row.special == Special::IconAsLoaded)
         MenuIcon::setAsLoaded(*item, label.icon());
     else
-        MenuIcon::set(*item, label.icon());
+        shown_.note(MenuIcon::set(*item, label.icon()));
     if (row.special == Special::DockSubmenu)
         addSubMenu(*item);
     m->addAction(item.get());
@@ -177,10 +177,10 @@ void App::addSubMenu(MyCocoamenuitem& dockItem) {
             items.push_back(item);
             submenu->addAction(item.get());
         };
-        const auto titled = [](const Label& label, std::int64_t id) {
+        const auto titled = [this](const Label& label, std::int64_t id) {
             auto item = std::make_shared<MyCocoamenuitem>();
             item->setText(QString::fromUtf8(label.title));
-            MenuIcon::set(*item, label.icon());
+            shown_.note(MenuIcon::set(*item, label.icon()));
             item->ID = id;
             return item;
         };

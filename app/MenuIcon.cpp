@@ -15,16 +15,17 @@ QIcon iconOf(const QImage* picture) {
 
 } // namespace
 
-void set(QAction& item, const NamedIcons::Picture& picture) {
+bool set(QAction& item, const NamedIcons::Picture& picture) {
     if (!platform::services().system().isDarkAppearance()) {
         setAsLoaded(item, picture);
-        return;
+        return false;
     }
     if (!picture)
         throw platform::RuntimeError("Cannot invert a missing picture (nil object)");
     QImage inverted = picture->copy(); // the cached picture stays as loaded
     inverted.invertPixels(QImage::InvertRgb);
     item.setIcon(iconOf(&inverted));
+    return true;
 }
 
 void setAsLoaded(QAction& item, const NamedIcons::Picture& picture) {

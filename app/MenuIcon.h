@@ -10,9 +10,9 @@ class QAction;
 namespace MenuIcon {
 
 // The menu-icon rule: the picture as loaded in the light appearance, a new colour-inverted copy in the dark
-// one, the appearance being asked anew at each call. A missing picture under the dark appearance raises a
-// RuntimeError, as inverting nothing does.
-void set(QAction& item, const NamedIcons::Picture& picture);
+// one, the appearance being asked anew at each call. Answers whether that was the dark one. A missing picture
+// under the dark appearance raises a RuntimeError, as inverting nothing does.
+bool set(QAction& item, const NamedIcons::Picture& picture);
 
 // The picture as loaded, whatever the appearance (the item that starts Brastel).
 void setAsLoaded(QAction& item, const NamedIcons::Picture& picture);

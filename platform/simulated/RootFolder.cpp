@@ -6,6 +6,7 @@
 #include "RootPaths.h"
 #include "platform/RuntimeError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +179,14 @@ void requireComplete(const Layout& layout) {
                                folder.lexically_relative(layout.root()).string() +
                                " is missing; run `simmac init` to reset it");
     }
+}
+
+bool standsWhole(const Layout& layout) {
+    std::error_code error;
+    const std::vector<fs::path> folders = essentialFolders(layout);
+    return hasMark(layout.root()) && fs::is_regular_file(layout.stateFile(), error) &&
+           std::all_of(folders.begin(), folders.end(),
+                       [&](const fs::path& folder) { return fs::is_directory(folder, error); });
 }
 
 std::string rootProblem(const Layout& layout) {

@@ -24,6 +24,10 @@ RootUse useOfRoot(const Layout& layout);
 // seeding makes (a reset cut short by an older version, a folder deleted by hand).
 void requireComplete(const Layout& layout);
 
+// Whether a whole simulated Mac stands at the root at this moment: marked as ours, with its state file and
+// every folder that seeding makes. Only looks; false while one is being removed, or before it is made.
+bool standsWhole(const Layout& layout);
+
 // What is wrong with the root, for when its lock cannot be taken; "" when nothing is seen to be.
 std::string rootProblem(const Layout& layout);
 

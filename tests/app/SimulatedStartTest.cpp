@@ -18,6 +18,11 @@ namespace {
 
 using platform::DialogButton;
 
+// Lines that another tool runs on the simulated Mac.
+const char* const lightLine = "defaults delete -g AppleInterfaceStyle";
+const char* const darkLine = "defaults write -g AppleInterfaceStyle Dark";
+const char* const otherKeyLine = "defaults write -g SomeOtherKey -int 7";
+
 class SimulatedStart : public simtest::ServicesFixture {
 protected:
     explicit SimulatedStart(const std::filesystem::path& rootInFolder = "mac root")
@@ -35,11 +40,7 @@ protected:
         ASSERT_EQ(answer.status, 0) << answer.error;
     }
 
-    void setDark(bool dark) {
-        simmac(
-            {"sh", "-c",
-             dark ? "defaults write -g AppleInterfaceStyle Dark" : "defaults delete -g AppleInterfaceStyle"});
-    }
+    void setDark(bool dark) { simmac({"sh", "-c", dark ? darkLine : lightLine}); }
 
     // Whether the menu shows this appearance: the dark-mode item's title, an icon of the main menu and one of
     // the Dock submenu, and the palette.
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another tool flips the appearance while the program runs: the watch rebuilds the menu to match.
 TEST_F(SimulatedStart, AppearanceSwitchByAnotherToolRebuildsTheMenu) {
-    AppearanceWatch watch(layout().root(), layout().preferences());
+    AppearanceWatch watch(layout().root(), layout().preferences(), macStands());
     app().guarded([this] { app().Event_Opening(); });
 
     const auto switchTo = [&](const std::string& line, bool dark) {
@@ -147,18 +148,21 @@ TEST_F(SimulatedStart, AppearanceSwitchByAnotherToolRebuildsTheMenu) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-// Each item takes its icon from the appearance of the moment it is made. Another tool writes the appearance
-// while a build runs, before chosen probes' lines: once the build has ended, one more comes, however many
-// writes came, and the menu shows the appearance at rest everywhere, as a build made at rest does.
+// Each item takes its icon from the appearance of the moment it is made. Another tool writes the global
+// domain while a build runs, before chosen probes' lines: once the build has ended, one more comes when its
+// icons showed another appearance than the one in force, however many writes came, and the menu shows the
+// appearance at rest everywhere, as a build made at rest does; writes that leave the appearance alone build
+// nothing more.
 struct Write {
     const std::string* beforeLine; // a probe's
-    bool dark;
+    const char* line;              // run by another tool
 };
 
 struct WritesDuringBuild {
     const char* name;
     std::vector<Write> writes; // during the build that the switch to dark starts, in the order of the lines
     bool darkAtRest;
+    std::size_t builds; // in all, the first one's included
 };
 
 // Runs `before` ahead of every command line, on the main thread, while the build waits for the line.
@@ -213,27 +217,26 @@ std::vector<ItemLook> menuLook(const QMenu& menu) {
 class AppearanceWrittenDuringBuild : public SimulatedStart,
                                      public ::testing::WithParamInterface<WritesDuringBuild> {};
 
-TEST_P(AppearanceWrittenDuringBuild, OneMoreBuildShowsTheAppearanceAtRest) {
+TEST_P(AppearanceWrittenDuringBuild, TheMenuAtRestShowsTheAppearanceAtRest) {
     const WritesDuringBuild& each = GetParam();
     std::deque<Write> pending;
     BeforeEachLine writing(platform::services(), [&](const std::string& line) {
         if (!pending.empty() && line == *pending.front().beforeLine) {
-            setDark(pending.front().dark);
+            simmac({"sh", "-c", pending.front().line});
             pending.pop_front();
         }
     });
     platform::ScopedServices installed(writing);
-    AppearanceWatch watch(layout().root(), layout().preferences());
+    AppearanceWatch watch(layout().root(), layout().preferences(), macStands());
     app().guarded([this] { app().Event_Opening(); });
     ASSERT_TRUE(menuShows(false));
 
     pending.assign(each.writes.begin(), each.writes.end());
     setDark(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return builds() >= 3; }, 30000))
-        << "no build after the one the writes came in; builds: " << builds();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return builds() >= each.builds; }, 30000)) << "builds: " << builds();
     EXPECT_TRUE(pending.empty()) << "a write's line did not run";
     QTest::qWait(1500); // room for a build too many
-    EXPECT_EQ(builds(), 3u) << "one build for the switch, and one more for all the writes during it";
+    EXPECT_EQ(builds(), each.builds);
     EXPECT_TRUE(menuShows(each.darkAtRest));
 
     const std::vector<ItemLook> shown = menuLook(*AppInspector::menu(app()));
@@ -245,26 +248,60 @@ TEST_P(AppearanceWrittenDuringBuild, OneMoreBuildShowsTheAppearanceAtRest) {
         EXPECT_TRUE(shown[item].icon == atRest[item].icon)
             << "\"" << shown[item].title.toStdString() << "\" shows another icon than at rest";
     }
+    EXPECT_TRUE(messages.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Watch, AppearanceWrittenDuringBuild,
-    ::testing::Values(WritesDuringBuild{"AwayAndBackAroundTheDockSubmenu",
-                                        {{&probeLines::menuBar, false}, {&probeLines::dockEdge, true}},
-                                        true},
-                      WritesDuringBuild{"AwayAndBackAroundTheFinderRows",
-                                        {{&probeLines::hiddenFiles, false}, {&probeLines::darkMode, true}},
-                                        true},
-                      WritesDuringBuild{"SevenSwitchesEndingLight",
-                                        {{&probeLines::desktopIcons, false},
-                                         {&probeLines::menuBar, true},
-                                         {&probeLines::dockEdge, false},
-                                         {&probeLines::hiddenFiles, true},
-                                         {&probeLines::extensions, false},
-                                         {&probeLines::sound, true},
-                                         {&probeLines::microphone, false}},
-                                        false}),
-    testsupport::caseName);
+INSTANTIATE_TEST_SUITE_P(Watch, AppearanceWrittenDuringBuild,
+                         ::testing::Values(WritesDuringBuild{"AwayAndBackAroundTheDockSubmenu",
+                                                             {{&probeLines::menuBar, lightLine},
+                                                              {&probeLines::dockEdge, darkLine}},
+                                                             true,
+                                                             3},
+                                           WritesDuringBuild{"AwayAndBackAroundTheFinderRows",
+                                                             {{&probeLines::hiddenFiles, lightLine},
+                                                              {&probeLines::darkMode, darkLine}},
+                                                             true,
+                                                             3},
+                                           WritesDuringBuild{"SevenSwitchesEndingLight",
+                                                             {{&probeLines::desktopIcons, lightLine},
+                                                              {&probeLines::menuBar, darkLine},
+                                                              {&probeLines::dockEdge, lightLine},
+                                                              {&probeLines::hiddenFiles, darkLine},
+                                                              {&probeLines::extensions, lightLine},
+                                                              {&probeLines::sound, darkLine},
+                                                              {&probeLines::microphone, lightLine}},
+                                                             false,
+                                                             3},
+                                           WritesDuringBuild{"OtherKeysAndTheSameStyleAgain",
+                                                             {{&probeLines::desktopIcons, otherKeyLine},
+                                                              {&probeLines::dockEdge, darkLine},
+                                                              {&probeLines::hiddenFiles, otherKeyLine},
+                                                              {&probeLines::sound, otherKeyLine},
+                                                              {&probeLines::darkMode, darkLine}},
+                                                             true,
+                                                             2}),
+                         testsupport::caseName);
+
+// Writes that leave the appearance as it is build nothing, however many come: other keys of the global
+// domain, the same style written again, other domains.
+TEST_F(SimulatedStart, WritesThatLeaveTheAppearanceBuildNothing) {
+    setDark(true);
+    AppearanceWatch watch(layout().root(), layout().preferences(), macStands());
+    app().guarded([this] { app().Event_Opening(); });
+    ASSERT_TRUE(menuShows(true));
+    for (int round = 0; round < 5; ++round) {
+        simmac({"sh", "-c",
+                "defaults write -g SomeOtherKey -int " + std::to_string(round) + " && " + darkLine +
+                    " && defaults write com.apple.dock tilesize -int 4" + std::to_string(round)});
+        QTest::qWait(100); // each round seen on its own, as a writer in a loop comes
+    }
+    QTest::qWait(1500);
+    EXPECT_EQ(builds(), 1u);
+    setDark(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(false); }, 30000));
+    QTest::qWait(1500);
+    EXPECT_EQ(builds(), 2u) << "one switch, one build";
+}
 
 // The watch follows the Preferences folder wherever it is replaced, and compares the appearance whenever it
 // is set up again: the menu shows the appearance the simulated Mac holds after each step. Each case ends with
@@ -341,7 +378,8 @@ TEST_P(AppearanceAfterReplacement, TheMenuFollowsTheAppearance) {
     if (replacement.preferencesMissingAtStart)
         std::filesystem::remove_all(layout().preferences());
     const std::filesystem::path known = knownRoot();
-    AppearanceWatch watch(known, known / layout().preferences().lexically_relative(layout().root()));
+    AppearanceWatch watch(known, known / layout().preferences().lexically_relative(layout().root()),
+                          macStands());
     app().guarded([this] { app().Event_Opening(); });
     ASSERT_TRUE(menuShows(replacement.startsDark));
 

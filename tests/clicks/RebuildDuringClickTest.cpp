@@ -131,7 +131,7 @@ protected:
 
 TEST_P(RebuildDuringClick, TheClickEndsOnItsItemAndWhatTheRebuildReplacedGoesAfterIt) {
     const Case& each = GetParam();
-    AppearanceWatch watch(layout().root(), layout().preferences());
+    AppearanceWatch watch(layout().root(), layout().preferences(), macStands());
     AppInspector::buildMenu();
     for (const std::vector<std::string>& arguments : each.preparation)
         run(arguments);

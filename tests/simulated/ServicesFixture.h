@@ -2,6 +2,7 @@
 
 #include "SimulatedMacTest.h"
 #include "platform/simulated/PreferenceStore.h"
+#include "platform/simulated/RootFolder.h"
 #include "platform/simulated/SimulatedServices.h"
 #include "platform/simulated/StateStore.h"
 #include "support/FakeServices.h"
@@ -37,6 +38,11 @@ protected:
     // Why the call failed, as the program learns it: the run-time error it raised (the file objects, the
     // version test), or the reason the service logged as it answered its failure value; "" when neither.
     std::string failureOf(const std::function<void()>& call);
+
+    // Whether this Mac stands whole at the moment of each call, as the program's appearance watch asks it.
+    std::function<bool()> macStands() const {
+        return [this] { return platform::simulated::standsWhole(layout_); };
+    }
 
     // How often killall has restarted the process of this name.
     std::int64_t restarts(const std::string& process) const;
