@@ -8,10 +8,13 @@
 #include <QPalette>
 #include <QtCore/qtestsupport_core.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace apptest {
 namespace {
@@ -445,6 +448,92 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     false,
                     {toDark, toLight, {Change::RemoveParent, std::nullopt}, reset, toDark, toLight}}),
+    testsupport::caseName);
+
+// A Mac that goes away, file by file in whatever order, while the program runs dark: nothing is built, so no
+// box shows; once a Mac stands there again, its appearance is followed, and so is the next switch. The
+// removal runs beside the event loop, as another program's would, with pauses in which the watch looks.
+enum class Going { GlobalDomainFile, Mark, Preferences, Root, Parent, EveryFileDeepestFirst };
+
+struct Removal {
+    const char* name;
+    std::vector<Going> steps;
+};
+
+class MacGoingAway : public SimulatedStart, public ::testing::WithParamInterface<Removal> {
+protected:
+    MacGoingAway()
+        : SimulatedStart("a/b/mac root") {}
+
+    void remove(Going going) const {
+        const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+        std::error_code ignored; // the last step may find its path gone already
+        switch (going) {
+        case Going::GlobalDomainFile:
+            std::filesystem::remove(layout().preferences() / ".GlobalPreferences.plist", ignored);
+            break;
+        case Going::Mark:
+            std::filesystem::remove(layout().markFile(), ignored);
+            break;
+        case Going::Preferences:
+            std::filesystem::remove_all(layout().preferences(), ignored);
+            break;
+        case Going::Root:
+            std::filesystem::remove_all(layout().root(), ignored);
+            break;
+        case Going::Parent:
+            std::filesystem::remove_all(layout().root().parent_path(), ignored);
+            break;
+        case Going::EveryFileDeepestFirst: {
+            std::vector<std::filesystem::path> paths{layout().root()};
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(layout().root(), ignored))
+                paths.push_back(entry.path());
+            std::sort(paths.begin(), paths.end(), std::greater<>()); // a folder after everything in it
+            for (const std::filesystem::path& path : paths) {
+                std::filesystem::remove(path, ignored);
+                if (path.filename() == ".GlobalPreferences.plist")
+                    pause();
+            }
+            break;
+        }
+        }
+        pause();
+    }
+};
+
+TEST_P(MacGoingAway, BuildsNothingUntilAMacStandsAgain) {
+    setDark(true);
+    AppearanceWatch watch(layout().root(), layout().preferences(), macStands());
+    app().guarded([this] { app().Event_Opening(); });
+    ASSERT_TRUE(menuShows(true));
+
+    std::atomic<bool> removed = false;
+    std::thread removing([&] {
+        for (const Going going : GetParam().steps)
+            remove(going);
+        removed = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return removed.load(); }, 30000)); // the watch looks meanwhile
+    removing.join();
+    QTest::qWait(1500); // room for a build that should not come
+    EXPECT_EQ(builds(), 1u);
+    EXPECT_EQ(messages.shown, std::vector<fakes::Message>{});
+
+    simmac({"init"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(false); }, 30000))
+        << "the Mac made again is not followed";
+    setDark(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(true); }, 30000)) << "the next switch is not followed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Watch, MacGoingAway,
+    ::testing::Values(Removal{"GlobalDomainFileFirst", {Going::GlobalDomainFile, Going::Parent}},
+                      Removal{"GlobalDomainFileThenTheRoot", {Going::GlobalDomainFile, Going::Root}},
+                      Removal{"MarkFirst", {Going::Mark, Going::GlobalDomainFile, Going::Root}},
+                      Removal{"PreferencesFirst", {Going::Preferences, Going::Parent}},
+                      Removal{"TheParentWhole", {Going::Parent}},
+                      Removal{"EveryFileDeepestFirst", {Going::EveryFileDeepestFirst}}),
     testsupport::caseName);
 
 } // namespace
