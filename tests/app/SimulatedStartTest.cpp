@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 
 namespace apptest {
@@ -149,6 +150,50 @@ TEST_F(SimulatedStart, AppearanceSwitchByAnotherToolRebuildsTheMenu) {
     switchTo("defaults write -g AppleInterfaceStyle Dark", true);
     switchTo("defaults delete -g AppleInterfaceStyle", false);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// A folder that the system will not watch (the user's inotify watches used up by other programs): the watch
+// looks at it every second instead, follows every switch, and says why, once, in the system log. The test
+// runs again in a user namespace of its own whose limit of watches is 0.
+const char* const noWatchesVariable = "ORVENIL_TEST_WITHOUT_INOTIFY_WATCHES";
+const char* const withoutWatches = "echo 0 > /proc/sys/user/max_inotify_watches && exec \"$0\" \"$@\"";
+
+int runWithoutInotifyWatches(const std::vector<std::string>& command) {
+    std::vector<std::string> arguments{"/usr/bin/unshare", "--user", "--map-root-user",
+                                       "/bin/sh",          "-c",     withoutWatches};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    const pid_t child =
+        simtest::startProcess(arguments, simtest::environmentWith({std::string(noWatchesVariable) + "=1"}));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(SimulatedStart, AFolderThatCannotBeWatchedIsLookedAt) {
+    if (std::getenv(noWatchesVariable) == nullptr) {
+        if (runWithoutInotifyWatches({"/bin/true"}) != 0)
+            GTEST_SKIP() << "no user namespace here whose inotify limit can be set";
+        const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
+        EXPECT_EQ(runWithoutInotifyWatches(
+                      {std::filesystem::read_symlink("/proc/self/exe").string(),
+                       std::string("--gtest_filter=") + self.test_suite_name() + "." + self.name()}),
+                  0);
+        return;
+    }
+    AppearanceWatch watch(layout().root(), layout().preferences(), macStands());
+    app().guarded([this] { app().Event_Opening(); });
+    for (const bool dark : {true, false, true}) {
+        setDark(dark);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(dark); }, 30000))
+            << "the switch to " << (dark ? "dark" : "light") << " is not followed";
+    }
+    EXPECT_EQ(builds(), 4u);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.front().channel, fakes::Channel::Log);
+    EXPECT_EQ(messages.shown.front().text,
+              "Cannot watch " + layout().root().parent_path().string() +
+                  " for appearance switches (the user's inotify watches are used up "
+                  "(fs.inotify.max_user_watches)); looking at it every second until it can be watched");
 }
 
 // Each item takes its icon from the appearance of the moment it is made. Another tool writes the global
