@@ -3,6 +3,7 @@
 #include "app/Appearance.h"
 #include "simulated/ServicesFixture.h"
 #include "support/CaseName.h"
+#include "support/ProcFile.h"
 
 #include <QMenu>
 #include <QPalette>
@@ -13,7 +14,9 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -380,6 +383,27 @@ struct Replacement {
 
 class AppearanceAfterReplacement : public SimulatedStart, public ::testing::WithParamInterface<Replacement> {
 protected:
+    // Whether this process has an inotify watch on the deepest folder that stands on the way to the
+    // preferences folder, as /proc lists each watch by its folder's inode.
+    bool watchesDeepestFolderLeft() const {
+        std::filesystem::path deepest = layout().preferences();
+        std::error_code error;
+        while (!std::filesystem::is_directory(deepest, error))
+            deepest = deepest.parent_path();
+        struct stat status {};
+        if (::stat(deepest.c_str(), &status) != 0)
+            return false;
+        std::ostringstream watch;
+        watch << " ino:" << std::hex << status.st_ino << ' ';
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fdinfo", error)) {
+            const std::optional<std::string> info = testsupport::readProcFile(entry.path().string());
+            if (info && info->find(watch.str()) != std::string::npos &&
+                info->find("inotify wd:") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
     AppearanceAfterReplacement()
         : SimulatedStart(GetParam().rootInFolder) {}
 
@@ -436,7 +460,9 @@ TEST_P(AppearanceAfterReplacement, TheMenuFollowsTheAppearance) {
         SCOPED_TRACE("step " + std::to_string(++step));
         make(change);
         if (!darkAfter) {
-            QTest::qWait(1000); // the watch sees the folders go before they are made again
+            // The watch has seen the change once it watches what stands now, before the next one comes.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return watchesDeepestFolderLeft(); }, 30000))
+                << "the watch is not set up again on what stands";
             continue;
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return menuShows(*darkAfter); }, 30000))

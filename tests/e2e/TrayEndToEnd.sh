@@ -31,6 +31,12 @@ expect() { # expect WHAT ACTUAL EXPECTED
     fi
 }
 mac() { "$simmac" sh -c "$1" 2>&1 || true; }
+# Whether the process watches the folder: /proc lists each of its inotify watches by the folder's inode.
+watches() { # watches PID FOLDER
+    local inode
+    inode=$(printf '%x' "$(stat -c %i "$2")") || return 1
+    grep -qs "^inotify wd:[0-9a-f]* ino:$inode " /proc/"$1"/fdinfo/*
+}
 export MALLOC_PERTURB_=165 # freed memory is scribbled over, so a use after free shows without the sanitizers too
 appearance() { mac 'defaults read -g AppleInterfaceStyle >/dev/null 2>&1 && echo dark || echo light'; }
 # Orvenil's boxes and dialogs: its visible windows too wide for a tray icon.
@@ -154,17 +160,25 @@ wait "$orvenil" || status=$?
 orvenil=
 expect "exit status after Quitter" "$status" 0
 
-# A second Mac whose root's parent is removed while Orvenil runs there, then made again by a reset: the
-# watch climbs to the nearest folder left and comes back down, so the next switch rebuilds the menu, which
-# then offers the way back to light.
+# A second Mac, dark, whose root's parent is removed while Orvenil runs there, then made again by a reset:
+# nothing is built while it goes, so no box shows; the watch climbs to the nearest folder left and comes
+# back down, so the Mac made again is followed, and the next switch rebuilds the menu, which then offers the
+# way back to light.
 deep_root=$(dirname "$ORVENIL_SIMULATED_MAC")/a/root
 ORVENIL_SIMULATED_MAC=$deep_root "$simmac" init >/dev/null
+ORVENIL_SIMULATED_MAC=$deep_root mac 'defaults write -g AppleInterfaceStyle Dark' >/dev/null
 ORVENIL_SIMULATED_MAC=$deep_root "$bin" 2>/dev/null &
 orvenil=$!
 wait_for_tray_icon
 rm -rf "$(dirname "$deep_root")"
-sleep 1 # Orvenil sees the folders go before they are made again
+climbed=no
+wait_until 60 watches "$orvenil" "$(dirname "$(dirname "$deep_root")")" && climbed=yes
+expect "the watch on the nearest folder left once the root's parent is removed" "$climbed" yes
 ORVENIL_SIMULATED_MAC=$deep_root "$simmac" init >/dev/null
+rebuilt=no
+wait_for_tray_icon new && rebuilt=yes
+expect "a new status item for the Mac made again" "$rebuilt" yes
+expect "no box while the Mac went away" "$(boxes)" ""
 ORVENIL_SIMULATED_MAC=$deep_root mac 'defaults write -g AppleInterfaceStyle Dark' >/dev/null
 rebuilt=no
 wait_for_tray_icon new && rebuilt=yes
