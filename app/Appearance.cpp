@@ -158,7 +158,7 @@ void AppearanceWatch::arm() {
     if (!std::exchange(toldWhyUnwatched_, true))
         platform::services().messages().log(
             "Cannot watch " + QFile::encodeName(unwatched_.front()).toStdString() +
-            " for appearance switches (" + why + "); looking at it every second until it can be watched");
+            " for appearance switches: " + why + "; looking at it every second until it can be watched");
 }
 
 void AppearanceWatch::lookAgain() {

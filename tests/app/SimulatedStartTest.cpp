@@ -195,8 +195,8 @@ TEST_F(SimulatedStart, AFolderThatCannotBeWatchedIsLookedAt) {
     EXPECT_EQ(messages.shown.front().channel, fakes::Channel::Log);
     EXPECT_EQ(messages.shown.front().text,
               "Cannot watch " + layout().root().parent_path().string() +
-                  " for appearance switches (the user's inotify watches are used up "
-                  "(fs.inotify.max_user_watches)); looking at it every second until it can be watched");
+                  " for appearance switches: the user's inotify watches are used up "
+                  "(fs.inotify.max_user_watches); looking at it every second until it can be watched");
 }
 
 // Each item takes its icon from the appearance of the moment it is made. Another tool writes the global
