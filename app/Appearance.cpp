@@ -144,10 +144,10 @@ void AppearanceWatch::arm() {
     unwatched_.clear();
     std::string why;
     for (const QString& name : names.isEmpty() ? QStringList() : watcher_.addPaths(names)) {
-        if (std::optional<std::string> refusal = WatchProbe::refusal(name)) {
-            unwatched_.append(name);
-            why = *refusal;
-        } // else gone meanwhile: the folder above it tells when it comes back
+        if (!isFolder(QFile::encodeName(name).toStdString()))
+            continue; // gone meanwhile: the folder above it tells when it comes back
+        unwatched_.append(name);
+        why = WatchProbe::refusal(name).value_or("the system refused the watch");
     }
     if (unwatched_.isEmpty()) {
         look_.stop();

@@ -9,8 +9,8 @@
 // gives the reason, and keeps the retries quiet.
 namespace WatchProbe {
 
-// Why a watch on the folder would be refused now; none when it would be taken, when the folder is gone
-// (the folder above it tells when it comes back), or when this system cannot tell.
+// Why a watch on the folder would be refused now; none when it would be taken, when there is no folder to
+// watch, or when this system cannot tell.
 std::optional<std::string> refusal(const QString& folder);
 
 } // namespace WatchProbe
