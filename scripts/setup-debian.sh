@@ -23,51 +23,19 @@ done
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
 wait_limit=300
-waited=
 
 # The files apt and dpkg lock while they work, where this machine's apt keeps them.
 eval "$(apt-config shell status Dir::State::status/f lists Dir::State::Lists/d archives Dir::Cache::Archives/d)"
 lock_files=("$(dirname "$status")/lock-frontend" "$(dirname "$status")/lock" "${lists}lock" "${archives}lock")
-
-# The process holding a lock on one of lock_files, as "NAME, process PID"; fails when none is held. Reads
-# /proc/locks, so that looking never takes a lock another run could then miss.
-lock_holder() {
-    local file id pid
-    for file in "${lock_files[@]}"; do
-        id=$(stat -c '%Hd %Ld %i' "$file" 2>/dev/null) || continue
-        # shellcheck disable=SC2086 # three numbers
-        id=$(printf '%02x:%02x:%d' $id)
-        pid=$(awk -v id="$id" '$2 != "->" && $6 == id { print $5; exit }' /proc/locks)
-        if [[ -n "$pid" ]]; then
-            echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo "ended"), process $pid"
-            return 0
-        fi
-    done
-    return 1
-}
-
-# Waits until no other package run holds apt's locks, saying so once, for what is left of wait_limit.
-wait_for_locks() {
-    local holder
-    while holder=$(lock_holder); do
-        if [[ -z "$waited" ]]; then
-            echo "Another package run ($holder) holds apt's lock; waiting for it, up to $((wait_limit / 60)) minutes…"
-            waited=yes
-        fi
-        if ((SECONDS >= wait_limit)); then
-            echo "apt's lock is still held after $((wait_limit / 60)) minutes." >&2
-            return 0 # apt says which lock, and fails
-        fi
-        sleep 1
-    done
-}
+# shellcheck source=scripts/apt-locks.sh
+source "$(dirname "$0")/apt-locks.sh"
 
 # Runs apt-get once the locks are free; when another run took them meanwhile, waits again. apt waits
 # by itself for dpkg's locks only (DPkg::Lock::Timeout), not for the package lists' lock.
 apt_get() {
     local result
     while true; do
-        wait_for_locks
+        wait_for_locks || return
         result=0
         $sudo env DEBIAN_FRONTEND=noninteractive \
             apt-get -o DPkg::Lock::Timeout=$((wait_limit > SECONDS ? wait_limit - SECONDS : 0)) "$@" || result=$?

@@ -5,9 +5,11 @@
 #include "platform/RuntimeError.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -73,17 +75,25 @@ std::string shortestReal(double value) {
     return std::string(buffer, result.ptr);
 }
 
-// Dates count seconds from 2001-01-01 00:00:00 UTC, as Core Foundation does.
-std::string dateText(plist_t node) {
-    int32_t seconds = 0;
-    int32_t microseconds = 0;
-    plist_get_date_val(node, &seconds, &microseconds);
-    const std::time_t unixTime = static_cast<std::time_t>(seconds) + 978307200;
+// Core Foundation counts dates in seconds from 2001-01-01 00:00:00 UTC, the Unix time 978,307,200.
+constexpr std::time_t unixTimeOf2001 = 978307200;
+
+// The date as the second it lies in; where no calendar year can hold it, as its count of seconds.
+std::string dateText(double seconds) {
+    const double whole = std::floor(seconds);
     std::tm utc{};
-    gmtime_r(&unixTime, &utc);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S +0000", &utc);
-    return buffer;
+    // Well inside time_t, so the conversion is defined; gmtime_r refuses a year that an int cannot hold.
+    if (std::abs(whole) < 1e17) {
+        const std::time_t unixTime = static_cast<std::time_t>(whole) + unixTimeOf2001;
+        if (gmtime_r(&unixTime, &utc) != nullptr) {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02d %02d:%02d:%02d +0000",
+                          static_cast<long long>(utc.tm_year) + 1900, utc.tm_mon + 1, utc.tm_mday,
+                          utc.tm_hour, utc.tm_min, utc.tm_sec);
+            return buffer;
+        }
+    }
+    return shortestReal(seconds) + " seconds from 2001-01-01 00:00:00 +0000";
 }
 
 std::string dataText(plist_t node) {
@@ -256,6 +266,25 @@ double Plist::toReal() const {
     return value;
 }
 
+// libplist keeps a date as a real number of seconds, but this version's getter answers them as 32 bits,
+// which holds only 1932 to 2069. Its binary writer writes the real whole: a lone date is the header, then
+// the date's marker and the real as eight big-endian bytes.
+double Plist::toDate() const {
+    requireKind(Kind::Date);
+    MallocText binary;
+    uint32_t length = 0;
+    plist_to_bin(node(), &binary.text, &length);
+    constexpr std::size_t header = 8; // "bplist00"
+    constexpr unsigned char dateMarker = 0x33;
+    if (binary.text == nullptr || length < header + 9 ||
+        static_cast<unsigned char>(binary.text[header]) != dateMarker)
+        throw RuntimeError("Cannot read a property-list date");
+    std::uint64_t bits = 0;
+    for (std::size_t at = header + 1; at < header + 9; ++at)
+        bits = bits << 8 | static_cast<unsigned char>(binary.text[at]);
+    return std::bit_cast<double>(bits);
+}
+
 std::string Plist::toString() const {
     requireKind(Kind::String);
     MallocText value;
@@ -348,7 +377,7 @@ std::string Plist::describe(int depth) const {
     case Kind::String:
         return quotedIfNeeded(toString());
     case Kind::Date:
-        return quotedIfNeeded(dateText(node()));
+        return quotedIfNeeded(dateText(toDate()));
     case Kind::Data:
         return dataText(node());
     case Kind::Array: {

@@ -39,6 +39,8 @@ public:
     std::int64_t toInteger() const;
     double toReal() const;
     std::string toString() const;
+    // Seconds from 2001-01-01 00:00:00 UTC, as Core Foundation counts them, fraction included.
+    double toDate() const;
 
     // Dictionary access (RuntimeError on another kind). get() answers a copy, or none when absent.
     std::optional<Plist> get(const std::string& key) const;

@@ -19,7 +19,7 @@ public:
     // Removes the first entry the item stands for; fnfErr (-43) when there is none.
     void remove(SharedFileListItem item) override;
     // The file must exist in the root; fnfErr (-43) and nothing inserted otherwise. A file already in the
-    // list moves to the front, as LaunchServices moves it.
+    // list moves to the front, as LaunchServices moves it. Answers 0, no item, when nothing was inserted.
     SharedFileListItem insertBeforeFirst(const std::string& displayName,
                                          const std::filesystem::path& file) override;
     // The file in the root, when the entry names one that exists.

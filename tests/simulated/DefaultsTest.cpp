@@ -1,6 +1,14 @@
+#include "PlistSamples.h"
 #include "SimulatedMacTest.h"
+#include "platform/simulated/AtomicFile.h"
+#include "platform/simulated/Plist.h"
+
+#include <bit>
+#include <cstdint>
 
 namespace {
+
+using platform::simulated::Plist;
 
 const simtest::LineCase defaultsCases[] = {
     {"MissingKey", "/usr/bin/defaults read com.apple.finder CreateDesktop", 1, "",
@@ -84,5 +92,73 @@ TEST_P(DefaultsLine, AnswersAsMacOSDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Simmac, DefaultsLine, ::testing::ValuesIn(defaultsCases), simtest::caseName);
+
+struct DateCase {
+    const char* name;
+    const char* xml; // the date as an XML list writes it; nullptr where only a binary list keeps it
+    double seconds;  // from 2001-01-01 00:00:00 UTC
+    const char* shown;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DateCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+// Each just outside a 32-bit count of seconds: Unix time's, and libplist's own from 2001.
+const DateCase dateCases[] = {
+    {"Year1", "0001-01-01T00:00:00Z", -63113904000, "0001-01-01 00:00:00 +0000"},
+    {"Year1900", "1900-01-01T00:00:00Z", -3187296000, "1900-01-01 00:00:00 +0000"},
+    {"JustBeforeUnix32Bits", "1901-12-13T20:45:51Z", -3125790849, "1901-12-13 20:45:51 +0000"},
+    {"JustBefore32BitsFrom2001", "1932-12-13T20:45:51Z", -2147483649, "1932-12-13 20:45:51 +0000"},
+    {"UnixEpoch", "1970-01-01T00:00:00Z", -978307200, "1970-01-01 00:00:00 +0000"},
+    {"Year2001", "2001-01-01T00:00:00Z", 0, "2001-01-01 00:00:00 +0000"},
+    {"JustPastUnix32Bits", "2038-01-19T03:14:08Z", 1169176448, "2038-01-19 03:14:08 +0000"},
+    {"JustPast32BitsFrom2001", "2069-01-19T03:14:08Z", 2147483648, "2069-01-19 03:14:08 +0000"},
+    {"Year2100", "2100-01-01T00:00:00Z", 3124137600, "2100-01-01 00:00:00 +0000"},
+    {"Year4000", "4000-01-01T00:00:00Z", 63082281600, "4000-01-01 00:00:00 +0000"},
+    // A date shows the second it lies in, before 2001 as after.
+    {"QuarterSecondIn2100", nullptr, 3124137600.25, "2100-01-01 00:00:00 +0000"},
+    {"HalfSecondBefore2001", nullptr, -0.5, "2000-12-31 23:59:59 +0000"},
+    {"BeyondAnyCalendarYear", nullptr, 1e300, "1e+300 seconds from 2001-01-01 00:00:00 +0000"},
+};
+
+class DefaultsDate : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<DateCase> {
+protected:
+    // The seconds the domain holds now, bit for bit.
+    std::uint64_t storedSeconds() const {
+        const auto bytes = platform::simulated::readWholeFile(layout(), file);
+        return std::bit_cast<std::uint64_t>(Plist::parse(bytes.value(), file).get("d")->toDate());
+    }
+
+    const std::filesystem::path file = layout().preferences() / "com.example.dates.plist";
+};
+
+// Read from an XML or a binary list, printed, and kept whole when `defaults write` writes the domain back
+// and when the list is written as XML.
+TEST_P(DefaultsDate, KeepsItsWholeRange) {
+    const DateCase& each = GetParam();
+    std::vector<std::string> forms = {simtest::binaryDate("d", each.seconds)};
+    if (each.xml != nullptr)
+        forms.push_back(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+                                    "<dict><key>d</key><date>") +
+                        each.xml + "</date></dict></plist>\n");
+    const std::string listed = std::string("{\n    d = \"") + each.shown + "\";\n";
+    for (const std::string& form : forms) {
+        SCOPED_TRACE(form.starts_with("bplist") ? "binary" : "XML");
+        platform::simulated::writeFileAtomically(layout(), file, form);
+        expectAnswer("defaults read com.example.dates", 0, listed + "}\n", "");
+        EXPECT_EQ(storedSeconds(), std::bit_cast<std::uint64_t>(each.seconds));
+        expectAnswer("defaults write com.example.dates x -int 1 && defaults read com.example.dates", 0,
+                     listed + "    x = 1;\n}\n", "");
+        EXPECT_EQ(storedSeconds(), std::bit_cast<std::uint64_t>(each.seconds));
+        // The list's own XML writer, which keeps whole seconds.
+        if (each.xml != nullptr) {
+            EXPECT_EQ(Plist::parse(Plist::parse(form, file).toXml(), file).describe(), listed + "}");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, DefaultsDate, ::testing::ValuesIn(dateCases), simtest::caseName);
 
 } // namespace

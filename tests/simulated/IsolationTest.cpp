@@ -122,6 +122,11 @@ const Sqlite3Case sqlite3Cases[] = {
      "sqlite3: no dot-command is simulated: .trace"},
     {"Testcase", "'.testcase x' 'SELECT 1;'", "sqlite3: no dot-command is simulated: .testcase"},
     {"FsdirReadsAFile", "'SELECT data FROM FsDir(\"OUTSIDE/kept.txt\");'", "sqlite3: fsdir is not simulated"},
+    // Every argument is SQL of its own: a later one is checked as the first is.
+    {"TraceInTheSecondArgument", "'SELECT 1;' '.trace OUTSIDE/trace.txt'",
+     "sqlite3: no dot-command is simulated: .trace"},
+    {"FsdirInTheThirdArgument", "'SELECT 1;' 'SELECT 2;' 'SELECT data FROM fsdir(\"OUTSIDE/kept.txt\");'",
+     "sqlite3: fsdir is not simulated"},
     {"StandardInput", "< OUTSIDE/lines.sql", "sqlite3: the SQL is read from the arguments only\n"},
 };
 

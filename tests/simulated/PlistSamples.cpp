@@ -1,11 +1,26 @@
 #include "PlistSamples.h"
 
+#include <bit>
+
 namespace simtest {
 namespace {
 
 void appendBigEndian(std::string& bytes, std::uint64_t value, int width) {
     for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
         bytes += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// The offset table of the objects at `offsets`, object 0 the top, and the trailer that ends the list.
+void appendTrailer(std::string& bytes, const std::vector<std::uint64_t>& offsets, int width) {
+    const std::uint64_t offsetTable = bytes.size();
+    for (const std::uint64_t offset : offsets)
+        appendBigEndian(bytes, offset, width);
+    bytes += std::string(6, '\0');
+    bytes += static_cast<char>(width); // of offsets
+    bytes += static_cast<char>(width); // of references
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, offsetTable, 8);
 }
 
 } // namespace
@@ -35,15 +50,23 @@ std::string binaryArrays(const std::vector<std::vector<std::uint32_t>>& members)
         for (const std::uint32_t member : each)
             appendBigEndian(bytes, member, width);
     }
-    const std::uint64_t offsetTable = bytes.size();
-    for (const std::uint64_t offset : offsets)
-        appendBigEndian(bytes, offset, width);
-    bytes += std::string(6, '\0');
-    bytes += static_cast<char>(width);
-    bytes += static_cast<char>(width);
-    appendBigEndian(bytes, members.size(), 8);
-    appendBigEndian(bytes, 0, 8);
-    appendBigEndian(bytes, offsetTable, 8);
+    appendTrailer(bytes, offsets, width);
+    return bytes;
+}
+
+std::string binaryDate(const std::string& key, double seconds) {
+    constexpr int width = 1;
+    std::string bytes = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    offsets.push_back(bytes.size());
+    bytes += "\xD1\x01\x02"; // one key, object 1, and its value, object 2
+    offsets.push_back(bytes.size());
+    bytes += static_cast<char>(0x50 | key.size()); // ASCII text of fewer than 15 bytes
+    bytes += key;
+    offsets.push_back(bytes.size());
+    bytes += static_cast<char>(0x33); // a date: an eight-byte real follows
+    appendBigEndian(bytes, std::bit_cast<std::uint64_t>(seconds), 8);
+    appendTrailer(bytes, offsets, width);
     return bytes;
 }
 

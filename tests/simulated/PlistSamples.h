@@ -17,4 +17,8 @@ std::string binaryArrays(const std::vector<std::vector<std::uint32_t>>& members)
 // binaryArrays of a chain `levels` long.
 std::string nestedBinary(std::size_t levels);
 
+// A binary property list of one dictionary: the ASCII `key` (under 15 bytes) and a date `seconds` from
+// 2001-01-01 00:00:00 UTC, written as a Mac writes it, whatever the value.
+std::string binaryDate(const std::string& key, double seconds);
+
 } // namespace simtest

@@ -291,6 +291,21 @@ TEST_F(SimulatedServices, LoginItemsAreInsertedResolvedAndRemoved) {
     EXPECT_EQ(reopened->lastError(), -43);
 }
 
+// The error code is the caller's only answer: a refused insertion gives no item to resolve or remove.
+TEST_F(SimulatedServices, ARefusedLoginItemInsertionAnswersNoItem) {
+    const auto bundle = layout().applications() / "Orvenil.app";
+    changeState([](State& state) { state.loginItemsError = -60; });
+    auto list = services().openSharedFileList(SharedFileListKind::LoginItems);
+    EXPECT_EQ(list->insertBeforeFirst("Launch Orvenil", bundle), platform::SharedFileListItem{0});
+    EXPECT_EQ(list->lastError(), -60);
+    EXPECT_TRUE(list->snapshot().empty());
+
+    changeState([](State& state) { state.loginItemsError = 0; });
+    const platform::SharedFileListItem inserted = list->insertBeforeFirst("Launch Orvenil", bundle);
+    EXPECT_EQ(list->lastError(), 0);
+    EXPECT_EQ(list->snapshot(), std::vector<platform::SharedFileListItem>{inserted});
+}
+
 TEST_F(SimulatedServices, InsertingAListedFileMovesItToTheFront) {
     changeState([](State& state) {
         state.loginItems = {{"Safari", "/Applications/Safari.app"},

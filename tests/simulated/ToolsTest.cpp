@@ -176,6 +176,18 @@ void PrintTo(const VerbCase& each, std::ostream* stream) {
     *stream << each.name;
 }
 
+// Whether a terminal would act on some character of the text besides the line ends: C0, DEL, or C1 as
+// UTF-8 writes it (0xC2 and 0x80 to 0x9F).
+bool holdsControlCharacter(const std::string& text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next < 0xA0))
+            return true;
+    }
+    return false;
+}
+
 const char* const notAnApplication = "no application of this name is installed or running\n";
 
 // Help goes to the standard output and succeeds; a wrong use names the word and what would be taken.
@@ -255,6 +267,37 @@ const VerbCase verbCases[] = {
      64,
      Stream::Error,
      "simmac: a\\xff: no application"},
+    // Control characters are written out, on every path a word takes into a message.
+    {"ApplicationNameWithEscape",
+     {"set", "app", "a\x1b[2J", "running"},
+     64,
+     Stream::Error,
+     "simmac: a\\x1b[2J: no application"},
+    {"MissingAfterANameWithEscape",
+     {"set", "app", "a\x1b[2J"},
+     64,
+     Stream::Error,
+     "simmac: missing after a\\x1b[2J: running, hidden"},
+    {"LevelWithNewline",
+     {"set", "volume", "output", "1\n"},
+     64,
+     Stream::Error,
+     "simmac: 1\\x0a: between 0 and 100"},
+    {"ToolWithDelete",
+     {"set", "fail", "ls\x7f", "1"},
+     64,
+     Stream::Error,
+     "simmac: ls\\x7f: defaults, osascript"},
+    {"VerbWithC1Control",
+     {"frob\u009b"},
+     64,
+     Stream::Error,
+     "simmac: frob\\xc2\\x9b: init, show, set or sh\n"},
+    {"MoreWithC1Control",
+     {"init", "\u009b2J"},
+     64,
+     Stream::Error,
+     "simmac: \\xc2\\x9b2J: nothing more is taken"},
     {"ApplicationWithoutName",
      {"set", "app", "", "running"},
      64,
@@ -322,6 +365,7 @@ TEST_P(VerbAnswer, SaysWhatWasWrongAndChangesNothing) {
     const std::string& named = expected.stream == Stream::Output ? answer.output : answer.error;
     const std::string& other = expected.stream == Stream::Output ? answer.error : answer.output;
     EXPECT_NE(named.find(expected.text), std::string::npos) << named;
+    EXPECT_FALSE(holdsControlCharacter(named)) << named;
     EXPECT_EQ(other, "");
     EXPECT_EQ(state(), before);
 }

@@ -6,6 +6,21 @@
 #include <charconv>
 
 namespace platform::simulated {
+namespace {
+
+// Whether the UTF-8 text holds a character a terminal acts on: C0, DEL or C1 (U+0080 to U+009F, which
+// UTF-8 writes as 0xC2 and a byte below 0xA0).
+bool holdsControlCharacter(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7F ||
+            (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 bool asksForHelp(const std::vector<std::string>& words) {
     return words.size() == 1 && (words[0] == "help" || words[0] == "-h" || words[0] == "--help");
@@ -14,9 +29,7 @@ bool asksForHelp(const std::vector<std::string>& words) {
 std::string shownWord(std::string_view word) {
     if (word.empty())
         return "''";
-    const bool printable = isUtf8(word) && std::none_of(word.begin(), word.end(), [](char c) {
-                               return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-                           });
+    const bool printable = isUtf8(word) && !holdsControlCharacter(word);
     return printable ? std::string(word) : escapedBytes(word);
 }
 

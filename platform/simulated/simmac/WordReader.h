@@ -20,7 +20,8 @@ public:
 // Whether the words are only a request for help: help, -h or --help.
 bool asksForHelp(const std::vector<std::string>& words);
 
-// A word as a message shows it: as given when it is printable text, else with its bytes escaped.
+// A word as a message shows it: as given when it is printable text, else with its bytes escaped, so that
+// no control character of it reaches the terminal.
 std::string shownWord(std::string_view word);
 
 // Reads a verb's words one after the other; every refusal is a WrongUse naming what was wrong.
