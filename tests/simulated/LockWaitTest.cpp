@@ -24,13 +24,20 @@ struct Waiter {
     const char* holderName = "flock";
 };
 
-std::string writeState(const LockHeldElsewhere& test);
-
 class LockHeldElsewhere : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<Waiter> {
 public:
     using simtest::SimulatedMacTest::layout;
     using simtest::SimulatedMacTest::sh;
 };
+
+std::string writeState(const LockHeldElsewhere& test) {
+    try {
+        platform::simulated::StateStore(test.layout()).update([](auto& state) { state.osVersion = "14.0"; });
+        return std::string();
+    } catch (const platform::RuntimeError& error) {
+        return std::string(error.what());
+    }
+}
 
 const Waiter waiters[] = {
     {"Tool",
@@ -45,15 +52,6 @@ const Waiter waiters[] = {
     {"InProcessHolderListedTwice", writeState, [](const std::string& message) { return message; },
      Holding::SharedTwice, "sleep"},
 };
-
-std::string writeState(const LockHeldElsewhere& test) {
-    try {
-        platform::simulated::StateStore(test.layout()).update([](auto& state) { state.osVersion = "14.0"; });
-        return std::string();
-    } catch (const platform::RuntimeError& error) {
-        return std::string(error.what());
-    }
-}
 
 // Beyond the bound: room for a busy machine or the sanitizers to start a tool, or to answer late.
 constexpr std::chrono::seconds lateness{5};
