@@ -39,6 +39,8 @@ const LimitedTool limitedTools[] = {
 class ToolWithFewDescriptors : public SimulatedMacTest, public ::testing::WithParamInterface<LimitedTool> {};
 
 TEST_P(ToolWithFewDescriptors, FailsAtOnceSayingWhy) {
+    if (testsupport::sanitizersNeedDescriptors)
+        GTEST_SKIP() << "the sanitizers in the tool cannot check it with few descriptors left";
     const LimitedTool& each = GetParam();
     const fs::path tool =
         each.tool == std::string("simmac") ? fs::path(SIMMAC_PATH) : layout().toolsFolder() / each.tool;
