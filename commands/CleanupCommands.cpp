@@ -4,6 +4,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Services.h"
 
+#include <optional>
 #include <utility>
 
 namespace ModuleAction {
@@ -70,10 +71,21 @@ void emptyTrashCMD() {
             box("Corbeille introuvable.");
             return;
         }
-        // Last entry first; a deletion that fails leaves its entry and the pass goes on.
+        // Last entry first; a deletion that fails leaves its entry and the pass goes on. An error goes on
+        // too, so that what can go goes (emptying the Trash is how a full disk gets room back); the first
+        // one is told once every entry was tried.
         const auto entries = files.entries(*trash);
-        for (auto position = entries.size(); position >= 1; --position)
-            files.remove(entries[position - 1]);
+        std::optional<platform::RuntimeError> failure;
+        for (auto position = entries.size(); position >= 1; --position) {
+            try {
+                files.remove(entries[position - 1]);
+            } catch (const platform::RuntimeError& error) {
+                if (!failure)
+                    failure = error;
+            }
+        }
+        if (failure)
+            throw *failure;
         log("Corbeille vidée avec succès.");
     } catch (const platform::RuntimeError& error) {
         box(std::string("Impossible de vider la Corbeille ! Erreur : ") + error.what());

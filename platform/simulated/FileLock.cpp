@@ -46,26 +46,44 @@ std::map<std::filesystem::path, Held>& heldLocks() {
                        ETIMEDOUT);
 }
 
-// Takes the lock on the descriptor before the deadline: 0, or the errno of the failure (EWOULDBLOCK when
-// the deadline passed). flock has no timed wait, so it is tried again after pauses that grow from a
-// millisecond, which keeps a short wait short without spinning.
+// Takes the lock on the descriptor before the deadline: 0, or the errno of the failure (ETIMEDOUT when the
+// deadline passed). Only another holder is worth waiting for; any other failure is answered at once.
+// flock has no timed wait, so it is tried again after pauses that grow from a millisecond, which keeps a
+// short wait short without spinning.
 int lockBefore(int descriptor, std::chrono::steady_clock::time_point deadline) {
     constexpr std::chrono::milliseconds longestPause{32};
     std::chrono::milliseconds pause{1};
     for (;;) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return ETIMEDOUT;
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
             return 0;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
-            return errno;
-        std::this_thread::sleep_for(pause); // resumed after a signal's handler
-        pause = std::min(pause * 2, longestPause);
+        const int number = errno;
+        if (number != EWOULDBLOCK && number != EINTR)
+            return number;
+        if (number == EWOULDBLOCK) {
+            std::this_thread::sleep_for(pause); // resumed after a signal's handler
+            pause = std::min(pause * 2, longestPause);
+        }
     }
 }
 
-// A descriptor of the lock file, holding the lock. A reset puts a new root, with its own lock file, in
-// place of the old one: a lock won on a file that has been replaced meanwhile is given up and taken anew.
+// Whether the descriptor, locked, is still the root's lock file. A reset puts a new root, with its own
+// lock file, in place of the old one while we wait: that is false, and the lock is to be taken anew. What
+// keeps us from telling (no descriptor left to reach the file again …) fails at once.
+bool stillTheLockFile(const Layout& layout, int descriptor) {
+    const RootItem now(layout, layout.lockFile(), LastLink::Follow);
+    if (now.folder() < 0)
+        fail(layout, now.folderError());
+    if (stillAt(descriptor, now.folder(), now.name()))
+        return true;
+    if (errno != 0)
+        fail(layout, errno);
+    return false;
+}
+
+// A descriptor of the lock file, holding the lock. Every try, the first and those after a reset, waits
+// against the one deadline.
 Descriptor lockedDescriptor(const Layout& layout) {
     const auto deadline = std::chrono::steady_clock::now() + lockWaitBound;
     for (;;) {
@@ -73,13 +91,11 @@ Descriptor lockedDescriptor(const Layout& layout) {
             RootItem(layout, layout.lockFile(), LastLink::Follow).openFile(O_RDWR | O_CREAT, 0600);
         if (!descriptor.isOpen())
             fail(layout, errno);
-        if (const int number = lockBefore(descriptor.get(), deadline); number == EWOULDBLOCK)
+        if (const int number = lockBefore(descriptor.get(), deadline); number == ETIMEDOUT)
             timedOut(layout, descriptor.get());
         else if (number != 0)
             fail(layout, number);
-        // Reached anew: the root may have been replaced while we waited.
-        const RootItem now(layout, layout.lockFile(), LastLink::Follow);
-        if (stillAt(descriptor.get(), now.folder(), now.name()))
+        if (stillTheLockFile(layout, descriptor.get()))
             return descriptor;
     }
 }
@@ -89,9 +105,15 @@ Descriptor lockedDescriptor(const Layout& layout) {
 bool stillAt(int descriptor, int folder, const std::string& name) {
     struct stat opened {};
     struct stat current {};
-    return folder != -1 && ::fstat(descriptor, &opened) == 0 &&
-           ::fstatat(folder, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0 &&
-           opened.st_dev == current.st_dev && opened.st_ino == current.st_ino;
+    if (::fstat(descriptor, &opened) != 0)
+        return false;
+    if (::fstatat(folder, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            errno = 0; // removed
+        return false;
+    }
+    errno = 0;
+    return opened.st_dev == current.st_dev && opened.st_ino == current.st_ino;
 }
 
 RootLock::RootLock(const Layout& layout)

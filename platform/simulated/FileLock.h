@@ -32,7 +32,8 @@ private:
 };
 
 // Whether the descriptor still stands for the item of this name in the folder (AT_FDCWD: a path), which
-// may have been replaced or removed since it was opened.
+// may have been replaced or removed since it was opened. With false, errno is 0 when it was, and otherwise
+// tells what kept us from telling.
 bool stillAt(int descriptor, int folder, const std::string& name);
 
 } // namespace platform::simulated

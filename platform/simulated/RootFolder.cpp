@@ -132,6 +132,7 @@ void requireReadable(const fs::path& item, const std::error_code& error) {
 
 // A new build folder beside the root, locked. A process that removes abandoned builds may take one in
 // the moment between its making and its locking: then another is made, rather than waiting on that one.
+// Any other failure is no such race and ends the making at once.
 RootBuild::Folder newBuildFolder(const fs::path& root) {
     std::error_code error;
     fs::create_directories(root.parent_path(), error);
@@ -143,9 +144,15 @@ RootBuild::Folder newBuildFolder(const fs::path& root) {
         if (::mkdtemp(path.data()) == nullptr)
             cannotCreate(root, errno);
         Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (descriptor.isOpen() && ::flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0 &&
-            stillAt(descriptor.get(), AT_FDCWD, path))
+        const bool locked = descriptor.isOpen() && ::flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0;
+        if (locked && stillAt(descriptor.get(), AT_FDCWD, path))
             return {path, std::move(descriptor)};
+        // Taken (EWOULDBLOCK) or already removed (ENOENT, or 0 from stillAt) by that other process.
+        if (errno != 0 && errno != EWOULDBLOCK && errno != ENOENT) {
+            const int number = errno;
+            ::rmdir(path.c_str()); // ours, and still empty
+            cannotCreate(root, number);
+        }
     }
 }
 

@@ -22,9 +22,11 @@ State StateStore::load() const {
 
 State StateStore::update(const std::function<void(State&)>& change) {
     RootLock lock(layout_);
-    State state = load();
+    const State before = load();
+    State state = before;
     change(state);
-    writeFileAtomically(layout_, layout_.stateFile(), toPlist(state).toXml());
+    if (state != before)
+        writeFileAtomically(layout_, layout_.stateFile(), toPlist(state).toXml());
     return state;
 }
 

@@ -19,10 +19,11 @@ public:
     State load() const;
 
     // Loads, applies the change and writes the result back, all under the lock; answers the new state.
-    // Nothing is written when the change throws.
+    // Nothing is written when the change throws or changes nothing: bookkeeping that stays as it was
+    // must not fail for want of room to write it (emptying the Trash on a full disk).
     State update(const std::function<void(State&)>& change);
 
-    // Writes a whole state, under the lock (seeding).
+    // Writes a whole state, under the lock (seeding a root that has none).
     void replace(const State& state);
 
 private:

@@ -11,7 +11,8 @@
 // With no process to be had (here: no descriptor left for its pipes), a click's command line is a failed
 // run with status 127: the reason goes to the log and the command reports it in its own words. A build,
 // cut short where the appearance cannot be read for the first icon, still ends with a menu whose
-// "Quitter" quits.
+// "Quitter" quits. A click whose service cannot take the simulated Mac's lock for want of descriptors ends
+// at once, saying why.
 namespace {
 
 const std::string noPipe = "Cannot run /bin/sh: pipe: Too many open files";
@@ -79,5 +80,36 @@ TEST_F(ProcessLimitBuild, EndsWithAMenuWhoseQuitterQuits) {
     stuck.start(std::chrono::seconds(30));
     EXPECT_EQ(App().exec(), 0);
 }
+
+struct DescriptorsLeft {
+    const char* name;
+    int left;
+};
+
+const DescriptorsLeft clipboardLimits[] = {
+    {"NoneForTheLockFile", 1},
+    {"NoneToCheckTheLockAfterTakingIt", 2},
+};
+
+class ClipboardClickWithFewDescriptors : public ClickTest,
+                                         public ::testing::WithParamInterface<DescriptorsLeft> {};
+
+TEST_P(ClipboardClickWithFewDescriptors, EndsAtOnceSayingWhy) {
+    if (testsupport::sanitizersNeedDescriptors)
+        GTEST_SKIP() << "the sanitizers cannot check a click with few descriptors left";
+    AppInspector::buildMenu();
+    messages.shown.clear();
+    {
+        const testsupport::DescriptorsUsedUp limit(GetParam().left);
+        choose(6); // "Vider le presse-papiers"
+    }
+    EXPECT_EQ(messages.shown, (std::vector<fakes::Message>{
+                                  {Channel::Log, "NSPasteboard clearContents failed: Cannot lock " +
+                                                     layout().lockFile().string() + ": Too many open files"},
+                                  {Channel::Log, "Impossible de vider le presse-papier"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, ClipboardClickWithFewDescriptors, ::testing::ValuesIn(clipboardLimits),
+                         testsupport::caseName);
 
 } // namespace

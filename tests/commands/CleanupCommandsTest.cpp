@@ -79,13 +79,16 @@ TEST_F(CleanupCommands, EmptyTrashWithNothingInItStillReportsSuccess) {
 }
 
 TEST_F(CleanupCommands, EmptyTrashReportsARunTimeErrorWhereverItIsRaised) {
-    giveTrash({"a.txt", "b.txt", "c.txt"});
-    services.filesFake.removeErrors[trash / "b.txt"] = "disque verrouillé";
+    giveTrash({"a.txt", "b.txt", "c.txt", "d.txt"});
+    services.filesFake.removeErrors[trash / "c.txt"] = "disque verrouillé";
+    services.filesFake.removeErrors[trash / "a.txt"] = "erreur suivante";
 
     ModuleAction::emptyTrashCMD();
 
-    // What went before the error stays deleted; the rest is left and success is not claimed.
-    EXPECT_EQ(services.filesFake.removed, (std::vector<std::filesystem::path>{trash / "c.txt"}));
+    // Every other entry goes, before and after the errors; the first error is told once every entry was
+    // tried, and success is not claimed.
+    EXPECT_EQ(services.filesFake.removed,
+              (std::vector<std::filesystem::path>{trash / "d.txt", trash / "b.txt"}));
     EXPECT_EQ(services.messagesFake.shown,
               (std::vector<Message>{
                   {Channel::Box, "Impossible de vider la Corbeille ! Erreur : disque verrouillé"}}));

@@ -1,6 +1,6 @@
 // Writes past the file-size limit (ulimit -f), by the tools and by the program's own writers, run in real
 // processes under a real limit: each fails as a write fails, the file it aimed at stays as it was and
-// nothing is left beside it.
+// nothing is left beside it. A change that leaves the state as it was writes nothing, and so succeeds.
 #include "platform/FileSizeLimit.h"
 
 #include "SimulatedMacTest.h"
@@ -133,7 +133,17 @@ const WriterCase writerCases[] = {
      },
      1},
     {"ProgramStateWrite", stateFile, 1024, nullptr,
-     [](const Layout& layout) { platform::simulated::StateStore(layout).update([](auto&) {}); }, 1},
+     [](const Layout& layout) {
+         platform::simulated::StateStore(layout).update([](auto& state) { ++state.beeps; });
+     },
+     1},
+    // A state that stays as it was is not written, so nothing fails for want of room.
+    {"UnchangedStateByOsascript", stateFile, 0, "osascript -e 'set volume without output muted'", nullptr, 0},
+    {"UnchangedProgramState", stateFile, 0, nullptr,
+     [](const Layout& layout) {
+         platform::simulated::StateStore(layout).update([](auto& state) { state.networkReachable = true; });
+     },
+     0},
 };
 
 class FileSizeLimit : public SimulatedMacTest, public ::testing::WithParamInterface<WriterCase> {};

@@ -2,9 +2,6 @@
 #include "commands/ModuleAction.h"
 
 #include <csignal>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -19,20 +16,6 @@ using fakes::Channel;
 using fakes::Message;
 using platform::simulated::Layout;
 using simtest::Answer;
-
-// Everything under a folder with its content; links are listed, not followed.
-std::map<std::string, std::string> contentOf(const fs::path& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        std::ostringstream content;
-        if (entry.is_symlink())
-            content << "-> " << fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-        entries[entry.path().lexically_relative(folder).string()] = content.str();
-    }
-    return entries;
-}
 
 struct LinkKind {
     const char* name;
@@ -122,12 +105,12 @@ class LinkOutOfTheRoot : public simtest::SimulatedMacTest,
 TEST_P(LinkOutOfTheRoot, IsRefusedByTheToolsAndNamed) {
     const auto& [kind, each] = GetParam();
     const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()), kind);
-    const auto before = contentOf(outsideOf(layout()));
+    const auto before = simtest::folderContent(outsideOf(layout()));
 
     const Answer answer = simmac(each.run);
     EXPECT_EQ(answer.status, 2);
     EXPECT_EQ(answer.error, std::string(each.teller) + ": " + refusal + "\n");
-    EXPECT_EQ(contentOf(outsideOf(layout())), before);
+    EXPECT_EQ(simtest::folderContent(outsideOf(layout())), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Simmac, LinkOutOfTheRoot,
@@ -172,11 +155,11 @@ class LinkOutUnderTheProgram : public simtest::ServicesFixture,
 TEST_P(LinkOutUnderTheProgram, FailsAsAFailedCommandDoes) {
     const auto& [kind, each] = GetParam();
     const std::string refusal = linkOut(each.step(layout()), outsideOf(layout()), kind);
-    const auto before = contentOf(outsideOf(layout()));
+    const auto before = simtest::folderContent(outsideOf(layout()));
 
     each.command();
     EXPECT_EQ(messages.shown, each.shown(refusal));
-    EXPECT_EQ(contentOf(outsideOf(layout())), before);
+    EXPECT_EQ(simtest::folderContent(outsideOf(layout())), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, LinkOutUnderTheProgram,
@@ -194,10 +177,10 @@ TEST_P(LinkOutInProcess, EveryServiceRefusesIt) {
         [&] { services().files().exists(layout().preferences() / "com.apple.dock.plist"); },
         [&] { services().files().remove(layout().preferences() / "com.apple.dock.plist"); },
     };
-    const auto before = contentOf(outsideOf(layout()));
+    const auto before = simtest::folderContent(outsideOf(layout()));
     for (const auto& read : reads)
         EXPECT_EQ(failureOf(read), refusal);
-    EXPECT_EQ(contentOf(outsideOf(layout())), before);
+    EXPECT_EQ(simtest::folderContent(outsideOf(layout())), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, LinkOutInProcess, ::testing::ValuesIn(linkKinds), simtest::caseName);
@@ -212,7 +195,7 @@ TEST_F(SwappedDatabase, ForALinkOutWhileSqlite3StartsLeavesWhatItLeadsToAsItWas)
     const fs::path outside = outsideOf(layout()) / "history";
     fs::create_directories(outside.parent_path());
     fs::copy_file(database, outside); // it has rows to delete
-    const auto before = contentOf(outsideOf(layout()));
+    const auto before = simtest::folderContent(outsideOf(layout()));
 
     std::vector<std::string> words = {"sqlite3", database.string(), "DELETE FROM LSQuarantineEvent;"};
     std::vector<std::string> environment =
@@ -246,7 +229,7 @@ TEST_F(SwappedDatabase, ForALinkOutWhileSqlite3StartsLeavesWhatItLeadsToAsItWas)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
-    EXPECT_TRUE(contentOf(outsideOf(layout())) == before) << "the database outside changed";
+    EXPECT_TRUE(simtest::folderContent(outsideOf(layout())) == before) << "the database outside changed";
 }
 
 class LinkInsideTheRoot : public simtest::SimulatedMacTest {};

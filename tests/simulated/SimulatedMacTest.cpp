@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -22,6 +24,19 @@ TemporaryFolder::TemporaryFolder() {
 TemporaryFolder::~TemporaryFolder() {
     std::error_code error;
     std::filesystem::remove_all(path_, error);
+}
+
+std::map<std::string, std::string> folderContent(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::ostringstream content;
+        if (entry.is_symlink())
+            content << "-> " << std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        entries[entry.path().lexically_relative(folder).string()] = content.str();
+    }
+    return entries;
 }
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& entries,

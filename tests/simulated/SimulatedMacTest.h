@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
 #include <string>
 #include <sys/types.h>
@@ -32,6 +33,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Everything under a folder with its content, by path relative to it; links are listed, not followed.
+std::map<std::string, std::string> folderContent(const std::filesystem::path& folder);
 
 // Our environment with these "NAME=value" entries set, and the names in `removed` unset.
 std::vector<std::string> environmentWith(const std::vector<std::string>& entries,

@@ -18,12 +18,12 @@ inline constexpr bool sanitizersNeedDescriptors = __has_feature(address_sanitize
 inline constexpr bool sanitizersNeedDescriptors = false;
 #endif
 
-// For as long as it lives, this process may open one more descriptor, not two: its limit is lowered to just
-// above the lowest free one. A real limit, the one that also binds root (which the process-count limit does
-// not), and the first thing a shell run needs is a pipe, two at once.
+// For as long as it lives, this process may open `left` more descriptors (one by default, not two): its
+// limit is lowered to just above the lowest free ones. A real limit, the one that also binds root (which the
+// process-count limit does not), and the first thing a shell run needs is a pipe, two at once.
 class DescriptorsUsedUp {
 public:
-    DescriptorsUsedUp() {
+    explicit DescriptorsUsedUp(int left = 1) {
         // The run-time error's checks (above), thrown and caught, made while they still can be.
         try {
             throw platform::RuntimeError("checked", 1);
@@ -34,7 +34,7 @@ public:
         const int lowestFree = ::dup(STDIN_FILENO);
         ::close(lowestFree);
         rlimit lowered = previous_;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + left);
         ::setrlimit(RLIMIT_NOFILE, &lowered);
     }
     ~DescriptorsUsedUp() { ::setrlimit(RLIMIT_NOFILE, &previous_); }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/FileSizeLimit.h"
+
+#include <sys/resource.h>
+
+namespace testsupport {
+
+// For as long as it lives, no regular file of this process can grow: its file-size limit is 0, so every
+// write that would add a byte fails with EFBIG, as on a full disk, and goes to the writer's own error path
+// (platform::failWritesPastFileSizeLimit, for good). Deleting, renaming and reading still work.
+class FilesCannotGrow {
+public:
+    FilesCannotGrow() {
+        platform::failWritesPastFileSizeLimit();
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FilesCannotGrow() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
+    FilesCannotGrow(const FilesCannotGrow&) = delete;
+    FilesCannotGrow& operator=(const FilesCannotGrow&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
+} // namespace testsupport
