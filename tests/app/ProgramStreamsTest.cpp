@@ -17,6 +17,11 @@ struct StreamsCase {
     bool errorToAPipeNobodyReads = false;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StreamsCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
 const StreamsCase streamsCases[] = {
     {"InputClosed", {STDIN_FILENO}},
     {"OutputClosed", {STDOUT_FILENO}},
@@ -41,7 +46,8 @@ TEST_P(ProgramStreams, AreTakenAndNoDiagnosticEndsTheProgram) {
     start({"QT_DEBUG_PLUGINS=1"}, given);
 
     ASSERT_TRUE(waitUntil([&] { return hasEnded() || opened(); }, 60s)) << "the program did not start";
-    ASSERT_FALSE(hasEnded()) << "it ended by itself, wait status " << endStatus();
+    // A diagnostic read as a quit signal would end it at the event loop's next turn.
+    ASSERT_FALSE(endsWithin(2s)) << "it ended by itself, wait status " << endStatus();
     for (const int number : each.closed) {
         std::error_code error;
         const std::string fd = "/proc/" + std::to_string(program()) + "/fd/" + std::to_string(number);

@@ -188,6 +188,11 @@ struct IgnoredSignal {
     int quit;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const IgnoredSignal& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
 const IgnoredSignal ignoredSignals[] = {
     {"SIGHUP", SIGHUP, SIGTERM},
     {"SIGINT", SIGINT, SIGTERM},
