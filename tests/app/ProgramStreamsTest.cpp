@@ -11,6 +11,8 @@
 namespace apptest {
 namespace {
 
+using namespace std::chrono_literals;
+
 struct StreamsCase {
     const char* name;
     std::vector<int> closed;

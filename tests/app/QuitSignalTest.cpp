@@ -17,6 +17,7 @@ namespace apptest {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // The processes that the process started, and theirs, with their names.
 std::vector<std::pair<pid_t, std::string>> descendants(pid_t ancestor) {

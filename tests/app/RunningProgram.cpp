@@ -9,6 +9,8 @@
 
 namespace apptest {
 
+using namespace std::chrono_literals;
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {

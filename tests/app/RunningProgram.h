@@ -12,11 +12,9 @@
 
 namespace apptest {
 
-using namespace std::chrono_literals;
-
 // Long enough for a loaded machine, shorter than the lock's bound: a program that ends only when its wait
 // for the lock gives up is too late.
-inline constexpr auto quitLimit = quitGrace + 4s;
+inline constexpr auto quitLimit = quitGrace + std::chrono::seconds(4);
 static_assert(quitLimit < platform::simulated::lockWaitBound);
 
 // Whether the condition comes true within the limit, looked at every 50 ms.
