@@ -128,7 +128,9 @@ protected:
 };
 
 TEST_P(QuitWhileBlocked, EndsWithStatusZeroWithinSeconds) {
-    const auto& [place, signal] = GetParam();
+    // No structured binding: clang 14 lets no lambda take one.
+    const Place& place = std::get<0>(GetParam());
+    const QuitSignal& signal = std::get<1>(GetParam());
     std::unique_ptr<testsupport::HeldLock> held;
     if (place.blocked == Blocked::LockAtStart)
         held = std::make_unique<testsupport::HeldLock>(layout().lockFile());
