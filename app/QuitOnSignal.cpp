@@ -41,6 +41,12 @@ void install(int signal, void (*handler)(int)) {
     ::sigaction(signal, &action, nullptr);
 }
 
+// What the program's caller chose to ignore (nohup, a shell's background job) stays ignored.
+bool ignoredByCaller(int signal) {
+    struct sigaction current = {};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 } // namespace
 
 void catchQuitSignals(std::chrono::seconds grace) {
@@ -54,8 +60,10 @@ void catchQuitSignals(std::chrono::seconds grace) {
         ::fcntl(end, F_SETFL, O_NONBLOCK); // a full pipe already says enough
     }
     install(SIGALRM, onGraceOver);
-    for (int signal : quitSignals)
-        install(signal, onQuitSignal);
+    for (int signal : quitSignals) {
+        if (!ignoredByCaller(signal))
+            install(signal, onQuitSignal);
+    }
 }
 
 QuitOnSignal::QuitOnSignal() {

@@ -2,14 +2,14 @@
 #include "QuitOnSignal.h"
 #include "SimulatedPlatform.h"
 #include "Startup.h"
-#include "platform/FileSizeLimit.h"
+#include "platform/ProcessStart.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    platform::guardProcessStart(); // first: the signal pipe must not take a standard stream left closed
     try {
-        catchQuitSignals(); // first: the framework's own start-up can stall as well
-        platform::failWritesPastFileSizeLimit();
+        catchQuitSignals(); // next: the framework's own start-up can stall as well
         class App app(argc, argv);
         Startup startup(app);
         SimulatedPlatform platform;

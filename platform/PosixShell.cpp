@@ -45,7 +45,9 @@ Pipe makePipe() {
 }
 
 // The child starts with /dev/null as input, the two pipes as output and error, no blocked signal and
-// every signal at its default action. Our pipes are close-on-exec; where the C library can (glibc, macOS),
+// every signal at its default action: SIGPIPE and SIGXFSZ are ignored here only so that our own writes fail
+// instead of killing us (ProcessStart.h), and a command line must behave as in a terminal, where
+// `yes | head` ends by SIGPIPE. Our pipes are close-on-exec; where the C library can (glibc, macOS),
 // every other descriptor is closed too, even one opened elsewhere in this process without close-on-exec.
 pid_t spawnShell(const std::string& commandLine, int output, int error, char* const environment[]) {
     posix_spawn_file_actions_t actions;

@@ -1,8 +1,7 @@
 // The real program told to quit by a signal while its main thread cannot answer: it ends with status 0
-// within a few seconds all the same, and the simulated Mac no longer lists it.
-#include "app/QuitOnSignal.h"
-#include "platform/simulated/FileLock.h"
-#include "simulated/SimulatedMacTest.h"
+// within a few seconds all the same, and the simulated Mac no longer lists it. Started with a quit signal
+// ignored (nohup), it keeps ignoring that one.
+#include "RunningProgram.h"
 #include "support/HeldLock.h"
 #include "support/ProcFile.h"
 
@@ -11,41 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 
+namespace apptest {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Long enough for a loaded machine, shorter than the lock's bound: a program that ends only when its wait
-// for the lock gives up is too late.
-constexpr auto quitLimit = quitGrace + 4s;
-static_assert(quitLimit < platform::simulated::lockWaitBound);
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
-// Whether the process has a handler for the signal (SigCgt in its status, one bit per signal).
-bool catches(pid_t pid, int signal) {
-    std::istringstream status(
-        testsupport::readProcFile("/proc/" + std::to_string(pid) + "/status").value_or(""));
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("SigCgt:"))
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-    }
-    return false;
-}
 
 // The processes that the process started, and theirs, with their names.
 std::vector<std::pair<pid_t, std::string>> descendants(pid_t ancestor) {
@@ -92,22 +64,17 @@ struct QuitSignal {
 
 using Case = std::tuple<Place, QuitSignal>;
 
-class QuitWhileBlocked : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<Case> {
+// A blocked program ends when the grace is over: not before, and within a second and a half of it on a
+// busy machine or under the sanitizers.
+constexpr auto graceEarliest = quitGrace - 500ms;
+constexpr auto graceLatest = quitGrace + 1500ms;
+
+class QuitWhileBlocked : public RunningProgram, public ::testing::WithParamInterface<Case> {
 protected:
     ~QuitWhileBlocked() override {
-        if (program_ > 0 && ::kill(program_, SIGKILL) == 0)
-            ::waitpid(program_, nullptr, 0);
         for (const pid_t left : left_)
             ::kill(left, SIGKILL);
     }
-
-    void start() {
-        program_ = simtest::startProcess(
-            {ORVENIL_PATH}, simtest::environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string(),
-                                                      "QT_QPA_PLATFORM=offscreen"}));
-    }
-
-    bool listed() const { return simmac({"show"}).output.find("  Orvenil  ") != std::string::npos; }
 
     // The global domain, dark or light, as copies beside it to be renamed in without any tool.
     void keepBothAppearances() {
@@ -136,7 +103,7 @@ protected:
 
     // Whether the program runs a tool that never ends. Whatever it started is remembered, to be ended.
     bool runsASleeper() {
-        for (const auto& [pid, name] : descendants(program_)) {
+        for (const auto& [pid, name] : descendants(program())) {
             if (std::find(left_.begin(), left_.end(), pid) == left_.end())
                 left_.push_back(pid);
         }
@@ -157,12 +124,13 @@ protected:
         return false;
     }
 
-    pid_t program_ = -1;
     std::vector<pid_t> left_; // what the program started and left running
 };
 
 TEST_P(QuitWhileBlocked, EndsWithStatusZeroWithinSeconds) {
-    const auto& [place, signal] = GetParam();
+    // No structured binding: clang 14 lets no lambda take one.
+    const Place& place = std::get<0>(GetParam());
+    const QuitSignal& signal = std::get<1>(GetParam());
     std::unique_ptr<testsupport::HeldLock> held;
     if (place.blocked == Blocked::LockAtStart)
         held = std::make_unique<testsupport::HeldLock>(layout().lockFile());
@@ -177,24 +145,27 @@ TEST_P(QuitWhileBlocked, EndsWithStatusZeroWithinSeconds) {
     if (place.blocked == Blocked::CommandLine) {
         ASSERT_TRUE(blockInACommandLine()) << "no rebuild ran the command line";
     }
-    ASSERT_TRUE(waitUntil([&] { return catches(program_, signal.number); }, 30s))
+    ASSERT_TRUE(waitUntil([&] { return catches(program(), signal.number); }, 30s))
         << "no handler for " << signal.name;
 
-    ::kill(program_, signal.number);
-    int status = -1;
-    auto nextSignal = std::chrono::steady_clock::now() + 500ms;
-    const bool ended = waitUntil(
-        [&] {
-            if (signal.repeated && std::chrono::steady_clock::now() > nextSignal) {
-                ::kill(program_, signal.number);
-                nextSignal += 500ms;
-            }
-            return ::waitpid(program_, &status, WNOHANG) == program_;
-        },
-        quitLimit);
+    const auto sent = std::chrono::steady_clock::now();
+    send(signal.number);
+    auto nextSignal = sent + 500ms;
+    const bool ended = endsWithin(quitLimit, [&] {
+        if (signal.repeated && std::chrono::steady_clock::now() > nextSignal) {
+            send(signal.number);
+            nextSignal += 500ms;
+        }
+    });
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
     ASSERT_TRUE(ended) << "still running " << quitLimit.count() << " seconds after " << signal.name;
-    program_ = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_TRUE(WIFEXITED(endStatus()) && WEXITSTATUS(endStatus()) == 0) << "wait status " << endStatus();
+    if (place.blocked != Blocked::Nowhere) {
+        EXPECT_TRUE(took >= graceEarliest && took <= graceLatest)
+            << "ended " << took.count() << " ms after " << signal.name << ", the grace being "
+            << std::chrono::milliseconds(quitGrace).count() << " ms";
+    }
     held.reset();
     EXPECT_FALSE(listed());
 }
@@ -213,4 +184,42 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitWhileBlocked,
                                     std::get<1>(info.param).name;
                          });
 
+// The caller ignored one quit signal: that one leaves the program running, another still ends it.
+struct IgnoredSignal {
+    const char* name;
+    int ignored;
+    int quit;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const IgnoredSignal& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const IgnoredSignal ignoredSignals[] = {
+    {"SIGHUP", SIGHUP, SIGTERM},
+    {"SIGINT", SIGINT, SIGTERM},
+    {"SIGTERM", SIGTERM, SIGINT},
+};
+
+class StartedIgnoring : public RunningProgram, public ::testing::WithParamInterface<IgnoredSignal> {};
+
+TEST_P(StartedIgnoring, KeepsRunningAfterThatSignalAndQuitsOnAnother) {
+    const IgnoredSignal& each = GetParam();
+    startIgnoring(each.ignored);
+    ASSERT_TRUE(waitUntil([&] { return hasEnded() || catches(program(), each.quit); }, 60s))
+        << "no handler for the other signal";
+
+    send(each.ignored);
+    // Handled, it would end the program within the grace whatever the program was doing.
+    ASSERT_FALSE(endsWithin(quitLimit)) << "ended by " << each.name << ", wait status " << endStatus();
+    send(each.quit);
+    ASSERT_TRUE(endsWithin(quitLimit)) << "still running after the other signal";
+    EXPECT_TRUE(WIFEXITED(endStatus()) && WEXITSTATUS(endStatus()) == 0) << "wait status " << endStatus();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StartedIgnoring, ::testing::ValuesIn(ignoredSignals),
+                         testsupport::caseName);
+
 } // namespace
+} // namespace apptest

@@ -1,9 +1,8 @@
 // Writes past the file-size limit (ulimit -f), by the tools and by the program's own writers, run in real
 // processes under a real limit: each fails as a write fails, the file it aimed at stays as it was and
 // nothing is left beside it. A change that leaves the state as it was writes nothing, and so succeeds.
-#include "platform/FileSizeLimit.h"
-
 #include "SimulatedMacTest.h"
+#include "platform/ProcessStart.h"
 #include "platform/RuntimeError.h"
 #include "platform/simulated/Plist.h"
 #include "platform/simulated/PreferenceStore.h"
@@ -57,7 +56,7 @@ int simmacOn(const Layout& layout, std::vector<const char*> arguments) {
 
 // A write of the program's own, as the program makes it: 1 when it failed with EFBIG.
 int programWrite(const Layout& layout, void (*write)(const Layout&)) {
-    platform::failWritesPastFileSizeLimit();
+    platform::guardProcessStart();
     try {
         write(layout);
         return 0;

@@ -3,7 +3,9 @@
 #include "platform/PosixShell.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -80,14 +82,41 @@ std::vector<char*> execList(std::vector<std::string>& texts) {
     return list;
 }
 
-pid_t startProcess(const std::vector<std::string>& arguments, std::vector<std::string> environment) {
+pid_t startProcess(const std::vector<std::string>& arguments, std::vector<std::string> environment,
+                   const std::vector<GivenDescriptor>& given) {
     std::vector<std::string> words = arguments;
     std::vector<char*> argv = execList(words);
     std::vector<char*> envp = execList(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const GivenDescriptor& each : given) {
+        if (each.copyOf < 0)
+            posix_spawn_file_actions_addclose(&actions, each.number);
+        else
+            posix_spawn_file_actions_adddup2(&actions, each.copyOf, each.number);
+    }
+    // A test runner started in the background ignores SIGINT, which the program would keep.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t allSignals;
+    sigfillset(&allSignals);
+    posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+    const int failure = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failure != 0)
         throw std::runtime_error("cannot start " + arguments.front());
     return pid;
+}
+
+platform::Descriptor pipeNobodyReads() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) // only a process given it as one of its descriptors writes to it
+        throw std::runtime_error("cannot make a pipe");
+    ::close(ends[0]);
+    return platform::Descriptor(ends[1]);
 }
 
 void PrintTo(const LineCase& each, std::ostream* stream) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Descriptor.h"
 #include "platform/simulated/Layout.h"
 #include "support/CaseName.h"
 
@@ -44,12 +45,24 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& entries
 // Runs this build's simmac with the arguments in the given environment.
 Answer runSimmac(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
 
-// Starts the program (arguments[0], a path) in exactly this environment and answers its process id, for
-// a test to kill or wait for. Throws std::runtime_error when it cannot be started.
 // The texts as the null-terminated list of C strings that exec takes; the texts must outlive it.
 std::vector<char*> execList(std::vector<std::string>& texts);
 
-pid_t startProcess(const std::vector<std::string>& arguments, std::vector<std::string> environment);
+// One descriptor of a started process: closed, or a copy of one of ours.
+struct GivenDescriptor {
+    int number;
+    int copyOf = -1; // -1: closed
+};
+
+// Starts the program (arguments[0], a path) in exactly this environment, with these descriptors given and
+// every signal at its default whatever this process does with its own, and answers its process id, for a
+// test to kill or wait for. Throws std::runtime_error when it cannot be started.
+pid_t startProcess(const std::vector<std::string>& arguments, std::vector<std::string> environment,
+                   const std::vector<GivenDescriptor>& given = {});
+
+// The writing end of a pipe whose reading end is closed already: a write to it fails with EPIPE, or kills
+// the writer with SIGPIPE.
+platform::Descriptor pipeNobodyReads();
 
 // Single-quotes a word for the shell.
 std::string quoted(const std::string& word);

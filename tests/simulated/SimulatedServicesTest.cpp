@@ -1,8 +1,12 @@
 #include "ServicesFixture.h"
+#include "platform/Descriptor.h"
 #include "platform/RuntimeError.h"
 #include "platform/simulated/SystemLog.h"
 
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -346,6 +350,50 @@ TEST(SystemLog, AppendsStampedLinesAndPassesDialogsOn) {
     EXPECT_TRUE(lines[0].ends_with(" Orvenil: ✅ Restauré : Safari")) << lines[0];
     EXPECT_TRUE(lines[1].ends_with(" Orvenil: Corbeille vidée avec succès.")) << lines[1];
     EXPECT_EQ(dialogs.shown, (std::vector<fakes::Message>{{fakes::Channel::Box, "Boîte"}}));
+}
+
+// What this process writes on standard error while it lives, kept in a file instead.
+class StandardErrorKept {
+public:
+    explicit StandardErrorKept(const std::filesystem::path& file)
+        : file_(file)
+        , saved_(::dup(STDERR_FILENO)) {
+        const platform::Descriptor kept(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ::dup2(kept.get(), STDERR_FILENO);
+    }
+    ~StandardErrorKept() { ::dup2(saved_.get(), STDERR_FILENO); }
+    StandardErrorKept(const StandardErrorKept&) = delete;
+    StandardErrorKept& operator=(const StandardErrorKept&) = delete;
+
+    std::string text() const {
+        std::ifstream stream(file_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::filesystem::path file_;
+    platform::Descriptor saved_;
+};
+
+// A line the log cannot take (a folder where its file should be) goes to standard error with the reason, and
+// the caller goes on, as NSLog never fails its caller.
+TEST(SystemLog, ALineItCannotTakeGoesToStandardError) {
+    simtest::TemporaryFolder folder;
+    const platform::simulated::Layout layout(folder.path() / "mac");
+    std::filesystem::create_directories(layout.simmacFolder());
+    platform::simulated::SystemLog log(layout, "Orvenil");
+    std::filesystem::create_directory(log.file());
+    fakes::FakeMessages dialogs;
+    platform::simulated::SystemLogMessages messages(dialogs, log);
+
+    std::string said;
+    {
+        const StandardErrorKept kept(folder.path() / "standard error");
+        EXPECT_NO_THROW(messages.log("Corbeille vidée avec succès."));
+        said = kept.text();
+    }
+    EXPECT_TRUE(said.starts_with("Corbeille vidée avec succès.\n(not in the system log: ")) << said;
+    EXPECT_NE(said.find(log.file().string()), std::string::npos) << said;
 }
 
 } // namespace

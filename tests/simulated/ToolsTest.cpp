@@ -88,6 +88,16 @@ const ToolCase toolCases[] = {
      0,
      "",
      ""},
+    // The real sqlite3 ends as in a terminal when its reader has gone, though simmac ignores SIGPIPE.
+    {"Sqlite3WhoseReaderHasGone",
+     {},
+     "{ sqlite3 ~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2 'WITH RECURSIVE n(x) AS "
+     "(SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT 1000000) SELECT x FROM n;'; echo $? >&2; } | "
+     "/usr/bin/head "
+     "-c 2",
+     0,
+     "1\n",
+     "141\n"},
 };
 
 class ToolLine : public simtest::SimulatedMacTest, public ::testing::WithParamInterface<ToolCase> {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileSizeLimit.h"
+#include "platform/ProcessStart.h"
 
 #include <sys/resource.h>
 
@@ -8,11 +8,11 @@ namespace testsupport {
 
 // For as long as it lives, no regular file of this process can grow: its file-size limit is 0, so every
 // write that would add a byte fails with EFBIG, as on a full disk, and goes to the writer's own error path
-// (platform::failWritesPastFileSizeLimit, for good). Deleting, renaming and reading still work.
+// (SIGXFSZ ignored by platform::guardProcessStart, for good). Deleting, renaming and reading still work.
 class FilesCannotGrow {
 public:
     FilesCannotGrow() {
-        platform::failWritesPastFileSizeLimit();
+        platform::guardProcessStart();
         ::getrlimit(RLIMIT_FSIZE, &previous_);
         rlimit lowered = previous_;
         lowered.rlim_cur = 0;

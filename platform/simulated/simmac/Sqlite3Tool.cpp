@@ -1,4 +1,5 @@
 #include "Tool.h"
+#include "platform/ProcessStart.h"
 #include "platform/RuntimeError.h"
 #include "platform/simulated/RootItem.h"
 #include "platform/simulated/Seed.h"
@@ -63,6 +64,11 @@ int runSqlite3(ToolContext& context, const std::vector<std::string>& arguments) 
     argv.push_back(nullptr);
     context.out.flush();
     context.err.flush();
+    // sqlite3 gets SIGPIPE as our caller gave it: by default, a reader that has gone ends it as in a
+    // terminal, where ignored it would run its query to the end into a pipe nobody reads and exit 0. SIGXFSZ
+    // stays ignored, so a write past the file-size limit fails sqlite3's own way and its database stays
+    // whole.
+    platform::restoreInheritedPipeSignal();
     ::execv(program->c_str(), argv.data());
     throw RuntimeError("Cannot run " + program->string() + ": " + std::strerror(errno), errno);
 }
