@@ -1,6 +1,7 @@
 #include "PosixShell.h"
 
 #include "Descriptor.h"
+#include "ProcessStart.h"
 #include "RuntimeError.h"
 
 #include <cerrno>
@@ -45,19 +46,19 @@ Pipe makePipe() {
 }
 
 // The child starts with /dev/null as input, the two pipes as output and error, no blocked signal and
-// every signal at its default action: SIGPIPE and SIGXFSZ are ignored here only so that our own writes fail
-// instead of killing us (ProcessStart.h), and a command line must behave as in a terminal, where
-// `yes | head` ends by SIGPIPE. Our pipes are close-on-exec; where the C library can (glibc, macOS),
-// every other descriptor is closed too, even one opened elsewhere in this process without close-on-exec.
+// every signal at its default action but those our caller ignored (nohup's SIGHUP reaches the whole job):
+// SIGPIPE and SIGXFSZ are ignored here only so that our own writes fail instead of killing us
+// (ProcessStart.h), and a command line must behave as in a terminal, where `yes | head` ends by SIGPIPE. Our
+// pipes are close-on-exec; where the C library can (glibc, macOS), every other descriptor is closed too, even
+// one opened elsewhere in this process without close-on-exec.
 pid_t spawnShell(const std::string& commandLine, int output, int error, char* const environment[]) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
     sigset_t noSignals;
-    sigset_t allSignals;
     sigemptyset(&noSignals);
-    sigfillset(&allSignals);
+    const sigset_t toDefault = signalsToDefaultInChildren();
 
     // These calls return an error number instead of setting errno.
     int failure = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -72,7 +73,7 @@ pid_t spawnShell(const std::string& commandLine, int output, int error, char* co
     if (failure == 0)
         failure = posix_spawnattr_setsigmask(&attributes, &noSignals);
     if (failure == 0)
-        failure = posix_spawnattr_setsigdefault(&attributes, &allSignals);
+        failure = posix_spawnattr_setsigdefault(&attributes, &toDefault);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
 #if defined(__APPLE__)
     flags |= POSIX_SPAWN_CLOEXEC_DEFAULT; // only the descriptors the file actions set up survive

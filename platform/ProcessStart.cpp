@@ -4,11 +4,25 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
 
-struct sigaction inheritedPipeAction = {};
+sigset_t ignoredByCaller;
+bool recorded = false;
+
+// The signals the caller left ignored, as guardProcessStart found them the first time it ran.
+void recordIgnoredSignals() {
+    if (std::exchange(recorded, true))
+        return;
+    sigemptyset(&ignoredByCaller);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current = {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            sigaddset(&ignoredByCaller, signal);
+    }
+}
 
 // Taken in order, so that each open answers the lowest free number: the one found closed.
 void takeIfClosed(int number, int access) {
@@ -19,6 +33,7 @@ void takeIfClosed(int number, int access) {
 } // namespace
 
 void guardProcessStart() {
+    recordIgnoredSignals();
     takeIfClosed(STDIN_FILENO, O_RDONLY);
     takeIfClosed(STDOUT_FILENO, O_WRONLY);
     takeIfClosed(STDERR_FILENO, O_WRONLY);
@@ -26,12 +41,26 @@ void guardProcessStart() {
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &inheritedPipeAction);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+sigset_t signalsToDefaultInChildren() {
+    sigset_t signals;
+    sigfillset(&signals);
+    for (int signal = 1; recorded && signal < NSIG; ++signal) {
+        if (sigismember(&ignoredByCaller, signal) == 1)
+            sigdelset(&signals, signal);
+    }
+    return signals;
+}
+
 void restoreInheritedPipeSignal() {
-    ::sigaction(SIGPIPE, &inheritedPipeAction, nullptr);
+    // A program started anew has no handler of its caller's: each signal is either ignored or at its default.
+    struct sigaction inherited = {};
+    inherited.sa_handler = recorded && sigismember(&ignoredByCaller, SIGPIPE) == 1 ? SIG_IGN : SIG_DFL;
+    sigemptyset(&inherited.sa_mask);
+    ::sigaction(SIGPIPE, &inherited, nullptr);
 }
 
 } // namespace platform

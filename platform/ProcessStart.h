@@ -1,5 +1,7 @@
 #pragma once
 
+#include <csignal>
+
 namespace platform {
 
 // First thing in main, in the program and in every tool, before anything opens a descriptor: how the process
@@ -10,9 +12,15 @@ namespace platform {
 // - A write to a pipe whose reader has gone fails with EPIPE instead of killing the process with SIGPIPE,
 //   and one past the file-size limit (ulimit -f) fails with EFBIG instead of SIGXFSZ: each goes to the
 //   writer's own error path, as any failed write.
-// Children started by the shell-command object start with every signal at its default. A program this process
-// replaces itself with keeps SIGXFSZ ignored, and gets SIGPIPE back from restoreInheritedPipeSignal().
+// Children started by the shell-command object start with every signal at its default but those the caller
+// ignored (signalsToDefaultInChildren). A program this process replaces itself with keeps SIGXFSZ ignored,
+// and gets SIGPIPE back from restoreInheritedPipeSignal().
 void guardProcessStart();
+
+// Every signal but those that were ignored when guardProcessStart() first ran (nohup's SIGHUP, a background
+// job's SIGINT): what a child is to set back to its default action, so that the caller's choice reaches the
+// whole job while the process's own handlers and ignores do not. Every signal where it never ran.
+sigset_t signalsToDefaultInChildren();
 
 // SIGPIPE as the process found it at guardProcessStart(): its default, or ignored by the caller.
 void restoreInheritedPipeSignal();

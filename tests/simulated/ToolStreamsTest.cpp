@@ -4,6 +4,7 @@
 #include "SimulatedMacTest.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -181,6 +182,43 @@ INSTANTIATE_TEST_SUITE_P(Simmac, UnwritableOutput,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
                          });
+
+// The command lines that simmac's shell runs keep the signals its caller ignored (nohup's rule reaches the
+// whole job), and only those: the ones simmac ignores for itself (SIGPIPE, SIGXFSZ) are back at their
+// default there. The line's shell reads its own set of ignored signals.
+struct IgnoredCase {
+    const char* name;
+    const char* ignoredByCaller; // as `trap` names them
+    unsigned long long shownIgnored;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const IgnoredCase& each, std::ostream* stream) {
+    *stream << each.name;
+}
+
+const IgnoredCase ignoredCases[] = {
+    {"None", "", 0},
+    {"Hangup", "HUP", 1ull << (SIGHUP - 1)},
+    {"QuitSignals", "HUP INT TERM", 1ull << (SIGHUP - 1) | 1ull << (SIGINT - 1) | 1ull << (SIGTERM - 1)},
+    {"BrokenPipe", "PIPE", 1ull << (SIGPIPE - 1)},
+};
+
+class CommandLineSignals : public ToolStreams, public ::testing::WithParamInterface<IgnoredCase> {};
+
+TEST_P(CommandLineSignals, KeepWhatTheCallerIgnored) {
+    const IgnoredCase& each = GetParam();
+    const std::string ownIgnored = "while read -r key value; do if [ \"$key\" = SigIgn: ]; then echo "
+                                   "\"$value\"; fi; done </proc/self/status";
+    const std::string ignoring =
+        *each.ignoredByCaller == '\0' ? "" : std::string("trap '' ") + each.ignoredByCaller + "; ";
+    const Answer answer = sh(ignoring + "exec " + quoted(SIMMAC_PATH) + " sh -c " + quoted(ownIgnored));
+    ASSERT_EQ(answer.status, 0) << answer.error;
+    const unsigned long long standardSignals = (1ull << 31) - 1; // those above are the C library's own
+    EXPECT_EQ(std::stoull(answer.output, nullptr, 16) & standardSignals, each.shownIgnored) << answer.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Simmac, CommandLineSignals, ::testing::ValuesIn(ignoredCases), caseName);
 
 } // namespace
 } // namespace simtest
