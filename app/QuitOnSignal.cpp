@@ -1,6 +1,7 @@
 #include "QuitOnSignal.h"
 
 #include "App.h"
+#include "platform/ProcessStart.h"
 
 #include <atomic>
 #include <cerrno>
@@ -41,12 +42,6 @@ void install(int signal, void (*handler)(int)) {
     ::sigaction(signal, &action, nullptr);
 }
 
-// What the program's caller chose to ignore (nohup, a shell's background job) stays ignored.
-bool ignoredByCaller(int signal) {
-    struct sigaction current = {};
-    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
 } // namespace
 
 void catchQuitSignals(std::chrono::seconds grace) {
@@ -61,7 +56,7 @@ void catchQuitSignals(std::chrono::seconds grace) {
     }
     install(SIGALRM, onGraceOver);
     for (int signal : quitSignals) {
-        if (!ignoredByCaller(signal))
+        if (!platform::ignoredByCaller(signal)) // nohup, a shell's background job: the caller's choice
             install(signal, onQuitSignal);
     }
 }

@@ -9,18 +9,18 @@
 namespace platform {
 namespace {
 
-sigset_t ignoredByCaller;
+sigset_t ignoredAtStart;
 bool recorded = false;
 
 // The signals the caller left ignored, as guardProcessStart found them the first time it ran.
 void recordIgnoredSignals() {
     if (std::exchange(recorded, true))
         return;
-    sigemptyset(&ignoredByCaller);
+    sigemptyset(&ignoredAtStart);
     for (int signal = 1; signal < NSIG; ++signal) {
         struct sigaction current = {};
         if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-            sigaddset(&ignoredByCaller, signal);
+            sigaddset(&ignoredAtStart, signal);
     }
 }
 
@@ -45,11 +45,15 @@ void guardProcessStart() {
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+bool ignoredByCaller(int signal) {
+    return recorded && sigismember(&ignoredAtStart, signal) == 1;
+}
+
 sigset_t signalsToDefaultInChildren() {
     sigset_t signals;
     sigfillset(&signals);
-    for (int signal = 1; recorded && signal < NSIG; ++signal) {
-        if (sigismember(&ignoredByCaller, signal) == 1)
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (ignoredByCaller(signal))
             sigdelset(&signals, signal);
     }
     return signals;
@@ -58,7 +62,7 @@ sigset_t signalsToDefaultInChildren() {
 void restoreInheritedPipeSignal() {
     // A program started anew has no handler of its caller's: each signal is either ignored or at its default.
     struct sigaction inherited = {};
-    inherited.sa_handler = recorded && sigismember(&ignoredByCaller, SIGPIPE) == 1 ? SIG_IGN : SIG_DFL;
+    inherited.sa_handler = ignoredByCaller(SIGPIPE) ? SIG_IGN : SIG_DFL;
     sigemptyset(&inherited.sa_mask);
     ::sigaction(SIGPIPE, &inherited, nullptr);
 }

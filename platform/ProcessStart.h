@@ -17,6 +17,10 @@ namespace platform {
 // and gets SIGPIPE back from restoreInheritedPipeSignal().
 void guardProcessStart();
 
+// Whether the signal was ignored when guardProcessStart() first ran: the caller's choice (nohup's SIGHUP, a
+// background job's SIGINT), to be kept. False where it never ran.
+bool ignoredByCaller(int signal);
+
 // Every signal but those that were ignored when guardProcessStart() first ran (nohup's SIGHUP, a background
 // job's SIGINT): what a child is to set back to its default action, so that the caller's choice reaches the
 // whole job while the process's own handlers and ignores do not. Every signal where it never ran.
