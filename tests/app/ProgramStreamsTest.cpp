@@ -2,6 +2,7 @@
 // reads, while it writes diagnostics from its first moment (Qt's plugin loader, asked to): a closed stream
 // is taken by /dev/null, no diagnostic ends it or kills it, and SIGTERM still ends it with status 0.
 #include "RunningProgram.h"
+#include "support/StandardStreamCases.h"
 
 #include <csignal>
 #include <filesystem>
@@ -13,27 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct StreamsCase {
-    const char* name;
-    std::vector<int> closed;
-    bool errorToAPipeNobodyReads = false;
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const StreamsCase& each, std::ostream* stream) {
-    *stream << each.name;
-}
-
-const StreamsCase streamsCases[] = {
-    {"InputClosed", {STDIN_FILENO}},
-    {"OutputClosed", {STDOUT_FILENO}},
-    {"ErrorClosed", {STDERR_FILENO}},
-    {"InputAndOutputClosed", {STDIN_FILENO, STDOUT_FILENO}},
-    {"InputAndErrorClosed", {STDIN_FILENO, STDERR_FILENO}},
-    {"OutputAndErrorClosed", {STDOUT_FILENO, STDERR_FILENO}},
-    {"AllClosed", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}},
-    {"ErrorToAPipeNobodyReads", {}, true},
-};
+using testsupport::StreamsCase;
+using testsupport::streamsCases;
 
 class ProgramStreams : public RunningProgram, public ::testing::WithParamInterface<StreamsCase> {};
 

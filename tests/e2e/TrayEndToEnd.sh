@@ -19,17 +19,7 @@ trap finish EXIT
 "$simmac" init >/dev/null
 start_virtual_desktop
 
-passes=0
-failures=0
-expect() { # expect WHAT ACTUAL EXPECTED
-    if [[ "$2" == "$3" ]]; then
-        echo "ok: $1"
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $1: got '$2', expected '$3'" >&2
-        failures=$((failures + 1))
-    fi
-}
+source tests/support/checks.sh
 mac() { "$simmac" sh -c "$1" 2>&1 || true; }
 # Whether the process watches the folder: /proc lists each of its inotify watches by the folder's inode.
 watches() { # watches PID FOLDER
@@ -215,5 +205,4 @@ exec {lock}>&-
 expect "exit status after SIGTERM with the lock held" "$status" 0
 expect "no process record left" "$("$simmac" show | grep -c '  Orvenil  ' || true)" 0
 
-echo "$passes passed, $failures failed"
-[[ $failures -eq 0 ]]
+checks_done

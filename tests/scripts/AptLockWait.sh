@@ -15,17 +15,7 @@ finish() {
 }
 trap finish EXIT
 
-passes=0
-failures=0
-expect() { # expect WHAT ACTUAL EXPECTED
-    if [[ "$2" == "$3" ]]; then
-        echo "ok: $1"
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $1: got '$2', expected '$3'" >&2
-        failures=$((failures + 1))
-    fi
-}
+source tests/support/checks.sh
 # Runs the command every tenth of a second until it succeeds, for up to a minute.
 wait_until() {
     for _ in $(seq 600); do
@@ -86,5 +76,4 @@ expect "the wait fails once the bound has passed" "$status" 1
 expect "what it said" "$said" "Another package run (flock, process $holder) holds apt's lock; waiting for it, up to 2 seconds…
 apt's lock is still held (flock, process $holder) after 2 seconds."
 
-echo "$passes passed, $failures failed"
-[[ $failures -eq 0 ]]
+checks_done

@@ -2,6 +2,7 @@
 // or with standard error a pipe nobody reads, it ends with its usual status; output it cannot write (a full
 // disk, a pipe nobody reads) is said on standard error, in the tool's name, and fails the tool.
 #include "SimulatedMacTest.h"
+#include "support/StandardStreamCases.h"
 
 #include <algorithm>
 #include <csignal>
@@ -52,27 +53,8 @@ protected:
     }
 };
 
-struct StreamsCase {
-    const char* name;
-    std::vector<int> closed;
-    bool errorToAPipeNobodyReads = false;
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const StreamsCase& each, std::ostream* stream) {
-    *stream << each.name;
-}
-
-const StreamsCase streamsCases[] = {
-    {"InputClosed", {STDIN_FILENO}},
-    {"OutputClosed", {STDOUT_FILENO}},
-    {"ErrorClosed", {STDERR_FILENO}},
-    {"InputAndOutputClosed", {STDIN_FILENO, STDOUT_FILENO}},
-    {"InputAndErrorClosed", {STDIN_FILENO, STDERR_FILENO}},
-    {"OutputAndErrorClosed", {STDOUT_FILENO, STDERR_FILENO}},
-    {"AllClosed", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}},
-    {"ErrorToAPipeNobodyReads", {}, true},
-};
+using testsupport::StreamsCase;
+using testsupport::streamsCases;
 
 class StandardStreams : public ToolStreams, public ::testing::WithParamInterface<StreamsCase> {};
 
