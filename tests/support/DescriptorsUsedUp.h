@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ScopedLimit.h"
 #include "platform/RuntimeError.h"
 
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -23,26 +23,24 @@ inline constexpr bool sanitizersNeedDescriptors = false;
 // process-count limit does not), and the first thing a shell run needs is a pipe, two at once.
 class DescriptorsUsedUp {
 public:
-    explicit DescriptorsUsedUp(int left = 1) {
-        // The run-time error's checks (above), thrown and caught, made while they still can be.
+    explicit DescriptorsUsedUp(int left = 1)
+        : limit_(RLIMIT_NOFILE, readied(left)) {}
+
+private:
+    // The limit that leaves `left` descriptors, once the run-time error's checks (above) have been made
+    // while they still can be, by one thrown and caught.
+    static rlim_t readied(int left) {
         try {
             throw platform::RuntimeError("checked", 1);
         } catch (const platform::RuntimeError& error) {
             [[maybe_unused]] const std::string checked = error.what() + std::to_string(error.number());
         }
-        ::getrlimit(RLIMIT_NOFILE, &previous_);
         const int lowestFree = ::dup(STDIN_FILENO);
         ::close(lowestFree);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + left);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        return static_cast<rlim_t>(lowestFree + left);
     }
-    ~DescriptorsUsedUp() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
-    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
-    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
 
-private:
-    rlimit previous_{};
+    ScopedLimit limit_;
 };
 
 } // namespace testsupport

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ScopedLimit.h"
 #include "platform/ProcessStart.h"
-
-#include <sys/resource.h>
 
 namespace testsupport {
 
@@ -11,19 +10,10 @@ namespace testsupport {
 // (SIGXFSZ ignored by platform::guardProcessStart, for good). Deleting, renaming and reading still work.
 class FilesCannotGrow {
 public:
-    FilesCannotGrow() {
-        platform::guardProcessStart();
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FilesCannotGrow() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
-    FilesCannotGrow(const FilesCannotGrow&) = delete;
-    FilesCannotGrow& operator=(const FilesCannotGrow&) = delete;
+    FilesCannotGrow() { platform::guardProcessStart(); }
 
 private:
-    rlimit previous_{};
+    ScopedLimit limit_{RLIMIT_FSIZE, 0}; // nothing is written before the body ignores SIGXFSZ
 };
 
 } // namespace testsupport
