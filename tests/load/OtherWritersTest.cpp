@@ -47,10 +47,6 @@ protected:
     std::vector<std::string> leftovers() const {
         return temporaryFiles({layout().preferences(), layout().simmacFolder()});
     }
-    std::string fileText(const fs::path& file) const {
-        std::ifstream stream(file);
-        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    }
 };
 
 // Three loops of simmac lines, each changing what the program's probes and clicks read, until the
@@ -84,10 +80,10 @@ TEST_F(OtherWriters, RunBesideTheProgramWithoutAFailureOnEitherSide) {
     for (const pid_t writer : writers)
         EXPECT_EQ(waitFor(writer), 0);
 
-    const std::string rounds = fileText(folder / "rounds");
+    const std::string rounds = simtest::fileText(folder / "rounds");
     std::cout << std::count(rounds.begin(), rounds.end(), '\n') << " rounds of the other writers"
               << std::endl;
-    EXPECT_EQ(fileText(folder / "failures"), "");
+    EXPECT_EQ(simtest::fileText(folder / "failures"), "");
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(simmac({"show"}).status, 0);
     EXPECT_EQ(leftovers(), std::vector<std::string>());

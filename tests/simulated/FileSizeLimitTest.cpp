@@ -13,9 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,11 +61,6 @@ int programWrite(const Layout& layout, void (*write)(const Layout&)) {
     } catch (const platform::RuntimeError& error) {
         return error.number() == EFBIG ? 1 : 3;
     }
-}
-
-std::string contentOf(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
 std::set<std::string> namesIn(const fs::path& folder) {
@@ -151,7 +144,7 @@ TEST_P(FileSizeLimit, AWritePastItFailsAndLeavesTheFileAsItWas) {
     const WriterCase& each = GetParam();
     platform::simulated::SystemLog(layout(), "test").append("a line before"); // the log has something to keep
     const fs::path target = each.target(layout());
-    const std::string before = contentOf(target);
+    const std::string before = fileText(target);
     const std::set<std::string> namesBefore = namesIn(target.parent_path());
     if (each.target == systemLog) {
         ASSERT_LT(before.size(), each.limit) << "the append must be cut short, not refused";
@@ -163,7 +156,7 @@ TEST_P(FileSizeLimit, AWritePastItFailsAndLeavesTheFileAsItWas) {
     });
 
     EXPECT_EQ(status, each.status);
-    EXPECT_TRUE(contentOf(target) == before) << target << " changed";
+    EXPECT_TRUE(fileText(target) == before) << target << " changed";
     EXPECT_EQ(namesIn(target.parent_path()), namesBefore) << "something was left beside " << target;
 }
 

@@ -35,6 +35,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole content of a file, byte for byte; "" when it cannot be read.
+std::string fileText(const std::filesystem::path& file);
+
 // Everything under a folder with its content, by path relative to it; links are listed, not followed.
 std::map<std::string, std::string> folderContent(const std::filesystem::path& folder);
 

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -365,10 +364,7 @@ public:
     StandardErrorKept(const StandardErrorKept&) = delete;
     StandardErrorKept& operator=(const StandardErrorKept&) = delete;
 
-    std::string text() const {
-        std::ifstream stream(file_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    }
+    std::string text() const { return simtest::fileText(file_); }
 
 private:
     std::filesystem::path file_;

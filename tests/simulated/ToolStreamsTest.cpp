@@ -8,8 +8,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <sys/wait.h>
 #include <tuple>
@@ -19,11 +17,6 @@ namespace simtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentOf(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
 
 // How a run ended (its wait status), and what it wrote on standard error.
 struct Ended {
@@ -49,7 +42,7 @@ protected:
             arguments, environmentWith({"ORVENIL_SIMULATED_MAC=" + layout().root().string()}), given);
         int status = -1;
         ::waitpid(pid, &status, 0);
-        return {status, contentOf(file("error"))};
+        return {status, fileText(file("error"))};
     }
 };
 
@@ -85,7 +78,7 @@ TEST_P(StandardStreams, AreTakenAndTheToolsEndAsUsual) {
 
     EXPECT_TRUE(WIFEXITED(ended.waitStatus) && WEXITSTATUS(ended.waitStatus) == 1)
         << "wait status " << ended.waitStatus;
-    std::istringstream held(contentOf(file("held")));
+    std::istringstream held(fileText(file("held")));
     for (int number = 0; number < 3; ++number) {
         std::string target;
         std::getline(held, target);
@@ -94,7 +87,7 @@ TEST_P(StandardStreams, AreTakenAndTheToolsEndAsUsual) {
         }
     }
     if (!closed(STDOUT_FILENO)) {
-        EXPECT_EQ(contentOf(file("output")), "bottom\n");
+        EXPECT_EQ(fileText(file("output")), "bottom\n");
     }
     if (!closed(STDERR_FILENO) && !each.errorToAPipeNobodyReads) {
         EXPECT_EQ(ended.error, "No matching processes belonging to you were found\n");
